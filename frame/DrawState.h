@@ -1,0 +1,21 @@
+#pragma once
+
+// The frame's drawing state: background colour, auto-clear, the pixel
+// projection and the reset of drawing defaults when a window opens.
+// All calls need a current GL context except the getters.
+
+struct BackgroundColor {
+    float r = 0.0f, g = 0.0f, b = 0.0f, a = 0.0f;
+};
+
+void setBackgroundColor(int r, int g, int b);  // 0..255 each, not clamped
+BackgroundColor getBackgroundColor();
+void setBackgroundAutoClear(bool on);
+bool getBackgroundAutoClear();
+
+// One unit per window pixel, origin top-left, y down, on the plane z = 0.
+void setupPixelProjection();
+
+// Vertex arrays on, other arrays off, smoothing and blending off,
+// background grey 200/255, drawing colour opaque white.
+void resetDrawingDefaults();

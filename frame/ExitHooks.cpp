@@ -1,0 +1,15 @@
+#include "frame/ExitHooks.h"
+
+namespace {
+SoundSystemCloser soundSystemCloser = nullptr;
+}
+
+void setSoundSystemCloser(SoundSystemCloser closer) { soundSystemCloser = closer; }
+
+bool closeSoundSystemIfStarted() {
+    SoundSystemCloser closer = soundSystemCloser;
+    if (closer == nullptr) return false;
+    soundSystemCloser = nullptr;
+    closer();
+    return true;
+}

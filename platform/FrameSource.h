@@ -1,0 +1,30 @@
+#pragma once
+
+// Where a VideoGrabber's frames come from. The grabber calls every method
+// from its own capture thread (open and close included), so an
+// implementation needs no locking of its own.
+//
+// Frames are OpenCV BGR images (CV_8UC3), top row first, of any size: the
+// grabber converts to RGB and resamples to the size it was asked for.
+
+#include <string>
+
+#include <opencv2/core.hpp>
+
+class FrameSource {
+public:
+    virtual ~FrameSource() = default;
+
+    // Opens the source, asking for width x height (a hint; a source may
+    // deliver another size). False when it cannot be opened.
+    virtual bool open(int requestedWidth, int requestedHeight) = 0;
+
+    // Blocks until the next frame is there and stores it in bgrFrame.
+    // False when no more frames will come (end of a file, a lost device).
+    virtual bool read(cv::Mat& bgrFrame) = 0;
+
+    virtual void close() = 0;
+
+    // Device node of a live camera ("/dev/video0"), empty for other sources.
+    virtual std::string deviceNode() const { return std::string(); }
+};

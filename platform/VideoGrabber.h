@@ -1,0 +1,78 @@
+#pragma once
+
+// Camera grabber.
+//
+// Provides: 320x240 (or any requested size) RGB frames, top row first, from
+// a frame source captured on a thread of the grabber's own that keeps only the
+// newest frame; nearest-neighbour resampling when the source delivers another
+// size; an optional RGB texture kept up to date; the camera's control panel.
+// Relies on: OpenCV videoio with the V4L2 back end for the default source
+// (/dev/video0), std::thread, OpenGL for the texture (only with a current
+// context), posix_spawn for the control panel (qv4l2, if installed).
+// Limits on Linux: no driver property pages; "p" starts qv4l2 for the device
+// when it is installed and does nothing otherwise.
+
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "platform/FrameSource.h"
+
+class VideoGrabber {
+public:
+    VideoGrabber();
+    ~VideoGrabber();  // stops and joins the capture thread, releases the source
+    VideoGrabber(const VideoGrabber&) = delete;
+    VideoGrabber& operator=(const VideoGrabber&) = delete;
+
+    // Replaces the default camera source; call before openCamera.
+    void setFrameSource(std::unique_ptr<FrameSource> source);
+
+    // In lockstep mode the capture thread reads the next frame only after the
+    // previous one was taken by pollFrame, so no frame is ever skipped
+    // (replays and tests). Call before openCamera.
+    void setLockstep(bool on);
+
+    // Opens the source on the capture thread and waits for the outcome.
+    // On failure logs the two device error lines and stays closed.
+    bool openCamera(int width, int height, bool useTexture);
+    void close();
+    bool isOpen() const;
+
+    // Takes the newest captured frame, if one arrived since the last poll.
+    void pollFrame();
+    bool hasNewFrame() const;
+    unsigned char* getFramePixels();  // width*height*3 bytes, RGB
+    int getWidth() const { return width; }
+    int getHeight() const { return height; }
+    unsigned int getTextureId() const { return textureId; }
+
+    // Blocks until a captured frame is waiting for pollFrame or the source has
+    // ended; true when a frame is waiting. For drivers of finite sources.
+    bool waitForFrame(int timeoutMillis);
+    // The source has delivered its last frame (or failed) and every captured
+    // frame has been polled.
+    bool sourceFinished();
+
+    // Opens the camera's control panel without waiting (see header comment).
+    void openSettingsDialog();
+
+private:
+    // Implementation details are the grabber's own.
+    struct Shared;
+    void captureLoop();
+
+    std::unique_ptr<FrameSource> source;
+    std::unique_ptr<Shared> shared;
+    std::thread captureThread;
+    std::vector<unsigned char> framePixels;
+    int width = 0;
+    int height = 0;
+    bool open_ = false;
+    bool newFrame = false;
+    bool lockstep = false;
+    bool useTexture = false;
+    unsigned int textureId = 0;
+};

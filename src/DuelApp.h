@@ -1,0 +1,60 @@
+#pragma once
+
+// The duel: camera frames -> colour masks -> blobs -> aims -> shots -> hits.
+
+#include <memory>
+
+#include "frame/BaseApp.h"
+#include "frame/Types.h"
+#include "platform/Images.h"
+#include "platform/SoundPlayer.h"
+#include "platform/VideoGrabber.h"
+#include "vision/ContourFinder.h"
+
+class DuelApp : public BaseApp {
+public:
+    static constexpr int frameWidth = 320;
+    static constexpr int frameHeight = 240;
+    static constexpr int maskBytes = frameWidth * frameHeight * 3;
+
+    DuelApp() = default;
+    ~DuelApp() override = default;
+
+    void setup() override;
+    void update() override;
+    void draw() override;
+    void windowResized(int width, int height) override;
+    void keyPressed(int key) override;
+    void mouseMoved(int x, int y) override;
+    void mouseDragged(int x, int y, int button) override;
+    void mousePressed(int x, int y, int button) override;
+    using BaseApp::mouseReleased;
+    void mouseReleased(int x, int y, int button) override;
+
+    void findAim(ContourFinder& finder, Point& aim);
+    void advanceShot(Point& shot, const Point& aim, bool shooterIsRed);
+    void testHits(ContourFinder& finder, const Point& shot, bool shooterIsRed);
+    void drawBlob(const Blob& blob, bool playerIsRed);
+    void drawAimMarks(const Point& shot, const Point& aim);
+
+    VideoGrabber grabber;
+    std::unique_ptr<unsigned char[]> redMaskPixels;
+    std::unique_ptr<unsigned char[]> blueMaskPixels;
+    ColorImage maskColorImg;
+    GrayscaleImage redGrayImg;
+    GrayscaleImage blueGrayImg;
+    Point redAim;
+    Point blueAim;
+    float redAdj[6] = {0, 0, 0, 0, 0, 0};
+    float bluAdj[6] = {0, 0, 0, 0, 0, 0};
+    int shotCountdown = 0;
+    Point redShot;
+    Point blueShot;
+    bool blueHit = false;
+    bool redHit = false;
+    SoundPlayer laser1Sound;
+    SoundPlayer laser2Sound;
+    SoundPlayer explodeSound;
+    ContourFinder blueFinder;
+    ContourFinder redFinder;
+};

@@ -1,0 +1,61 @@
+#pragma once
+
+// Blob finder: turns a one-channel 8-bit mask into blob records, largest
+// first, each with area, perimeter, bounding box, centroid and every outline
+// point. Built on OpenCV's contour search and measurements.
+
+#include <memory>
+#include <vector>
+
+#include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include "frame/Types.h"
+#include "platform/BaseDraws.h"
+#include "platform/Images.h"
+
+struct Blob {
+    float area = 0.0f;
+    float perimeter = 0.0f;
+    Rectangle boundingRect;
+    Point centroid;
+    bool isHole = false;
+    std::vector<Point> points;
+    int pointCount = 0;
+};
+
+class ContourFinder : public BaseDraws {
+public:
+    ContourFinder();
+    ~ContourFinder() override;
+
+    void draw(float x, float y) override;
+    void draw(float x, float y, float w, float h) override;
+    virtual float getInputHeight();
+    virtual float getInputWidth();
+    float getHeight() override { return getInputHeight(); }
+    float getWidth() override { return getInputWidth(); }
+    void setAnchorFraction(float xFraction, float yFraction) override;
+    using BaseDraws::setAnchorOffset;
+    void clearAnchor() override;
+    virtual int findBlobs(const GrayscaleImage& input, int minArea, int maxArea, int maxBlobs,
+                          bool findHoles, bool useApproximation);
+    virtual void draw();
+    virtual void setAnchorOffset(int x, int y);
+    virtual void clearResults();
+
+    std::vector<Blob> blobs;
+    int blobCount = 0;
+
+protected:
+    int inputWidth = 0;
+    int inputHeight = 0;
+    GrayscaleImage workImage;
+    // The contours of the running search (empty between searches).
+    std::vector<std::vector<cv::Point>> contourStorage;
+    std::unique_ptr<cv::Moments> moments;
+    // Indices into contourStorage of the contours that passed the area filter.
+    std::vector<int> keptContours;
+    Point anchor;
+    bool anchorIsFraction = false;
+};
