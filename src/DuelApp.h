@@ -3,6 +3,7 @@
 // The duel: camera frames -> colour masks -> blobs -> aims -> shots -> hits.
 
 #include <memory>
+#include <vector>
 
 #include "frame/BaseApp.h"
 #include "frame/Types.h"
@@ -32,6 +33,16 @@ public:
     void mouseReleased(int x, int y, int button) override;
 
     void findAim(ContourFinder& finder, Point& aim);
+    // The three passes of findAim, exposed so each can be checked on its own.
+    // smoothOutline: out[t] = mean of in[t-50] .. in[t+50] (circular), with
+    // single-precision sums; in.size() must be at least 101.
+    static void smoothOutline(const std::vector<Point>& in, std::vector<Point>& out);
+    // z of each point := direction from the next point back to this one.
+    static void assignDirections(std::vector<Point>& points);
+    // The first point with the greatest fall of z to its successor, over all
+    // blobs; (0, 0, 0) when there are none.
+    static Point sharpestTurn(const std::vector<Blob>& blobs);
+
     void advanceShot(Point& shot, const Point& aim, bool shooterIsRed);
     void testHits(ContourFinder& finder, const Point& shot, bool shooterIsRed);
     void drawBlob(const Blob& blob, bool playerIsRed);

@@ -1,0 +1,299 @@
+#include "src/DuelApp.h"
+
+#include <cmath>
+#include <iostream>
+#include <limits>
+
+#include "frame/DrawState.h"
+
+namespace {
+
+constexpr int minOutlinePoints = 250;
+constexpr int smoothingRadius = 50;
+constexpr int smoothingWindow = 2 * smoothingRadius + 1;  // 101 points
+constexpr double quarterTurn = 1.5707963267948966;
+
+constexpr int shotSteps = 10;
+constexpr double shotStepLength = 15.0;
+constexpr double hitDistance = 30.0;
+
+// Base values of the two colour rules, in the order the offsets shift them:
+// upper R, G, B limits, then lower R, G, B limits.
+constexpr int redRuleBase[6] = {260, 105, 10, 70, -15, -15};
+constexpr int blueRuleBase[6] = {45, 135, 285, -35, -10, 55};
+
+// Integer limits equivalent to the strict float comparisons on byte values:
+// for a whole number v, v < f exactly when v < ceil(f), and v > f exactly when
+// v > floor(f). Clamping keeps the limits in int range without changing any
+// outcome for values 0..255.
+int upperLimit(float bound) {
+    const float limit = std::ceil(bound);
+    if (!(limit > -1.0f)) return -1;
+    if (limit > 256.0f) return 256;
+    return static_cast<int>(limit);
+}
+
+int lowerLimit(float bound) {
+    const float limit = std::floor(bound);
+    if (!(limit > -1.0f)) return -1;
+    if (limit > 256.0f) return 256;
+    return static_cast<int>(limit);
+}
+
+struct ColourRule {
+    int maxR, maxG, maxB;  // exclusive
+    int minR, minG, minB;  // exclusive
+
+    ColourRule(const int base[6], const float offsets[6])
+        : maxR(upperLimit(static_cast<float>(base[0]) + offsets[0])),
+          maxG(upperLimit(static_cast<float>(base[1]) + offsets[1])),
+          maxB(upperLimit(static_cast<float>(base[2]) + offsets[2])),
+          minR(lowerLimit(static_cast<float>(base[3]) + offsets[3])),
+          minG(lowerLimit(static_cast<float>(base[4]) + offsets[4])),
+          minB(lowerLimit(static_cast<float>(base[5]) + offsets[5])) {}
+};
+
+bool isNoAim(const Point& aim) { return aim.x == 0.0f || aim.y == 0.0f || aim.z == 0.0f; }
+
+// True when every coordinate is a whole number small enough that any sum of
+// 101 of them, in any order, is exact in single precision.
+bool hasSmallWholeCoordinates(const std::vector<Point>& points) {
+    constexpr float limit = 65536.0f;  // 101 * 2^16 < 2^24
+    for (const Point& p : points) {
+        if (!(std::fabs(p.x) < limit && std::fabs(p.y) < limit && std::fabs(p.z) < limit)) return false;
+        if (p.x != std::trunc(p.x) || p.y != std::trunc(p.y) || p.z != std::trunc(p.z)) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void DuelApp::setup() {
+    laser1Sound.load("laser1.wav", false);
+    laser2Sound.load("laser2.wav", false);
+    explodeSound.load("explode.wav", false);
+    grabber.openCamera(frameWidth, frameHeight, true);
+    maskColorImg.allocate(frameWidth, frameHeight);
+    blueMaskPixels.reset(new unsigned char[maskBytes]);
+    redMaskPixels.reset(new unsigned char[maskBytes]);
+    redGrayImg.allocate(frameWidth, frameHeight);
+    blueGrayImg.allocate(frameWidth, frameHeight);
+    blueHit = false;
+    redHit = false;
+    shotCountdown = 0;
+    for (int i = 0; i < 6; ++i) {
+        redAdj[i] = 0.0f;
+        bluAdj[i] = 0.0f;
+    }
+}
+
+void DuelApp::update() {
+    setBackgroundColor(100, 100, 100);
+    grabber.pollFrame();
+    if (!grabber.hasNewFrame()) return;
+    const unsigned char* pixels = grabber.getFramePixels();
+
+    // One pass over the frame; the limits are fixed for the whole pass.
+    const ColourRule red(redRuleBase, redAdj);
+    const ColourRule blue(blueRuleBase, bluAdj);
+    unsigned char* redMask = redMaskPixels.get();
+    unsigned char* blueMask = blueMaskPixels.get();
+    for (int i = 0; i < maskBytes; i += 3) {
+        const int r = pixels[i];
+        const int g = pixels[i + 1];
+        const int b = pixels[i + 2];
+        const unsigned char redValue =
+            (r < red.maxR && g < red.maxG && b < red.maxB && r > red.minR && g > red.minG && b > red.minB)
+                ? 255 : 0;
+        const unsigned char blueValue =
+            (r < blue.maxR && g < blue.maxG && b < blue.maxB && r > blue.minR && g > blue.minG && b > blue.minB)
+                ? 255 : 0;
+        redMask[i] = redMask[i + 1] = redMask[i + 2] = redValue;
+        blueMask[i] = blueMask[i + 1] = blueMask[i + 2] = blueValue;
+    }
+
+    maskColorImg.setFromPixels(redMask, frameWidth, frameHeight);
+    redGrayImg = maskColorImg;
+    maskColorImg.setFromPixels(blueMask, frameWidth, frameHeight);
+    blueGrayImg = maskColorImg;
+
+    blueFinder.findBlobs(blueGrayImg, 20, 27200, 10, false, false);
+    redFinder.findBlobs(redGrayImg, 20, 27200, 10, false, false);
+
+    findAim(blueFinder, blueAim);
+    findAim(redFinder, redAim);
+
+    advanceShot(blueShot, blueAim, false);
+    advanceShot(redShot, redAim, true);
+
+    testHits(blueFinder, redShot, true);
+    testHits(redFinder, blueShot, false);
+}
+
+void DuelApp::smoothOutline(const std::vector<Point>& in, std::vector<Point>& out) {
+    const int n = static_cast<int>(in.size());
+    out.assign(in.size(), Point());
+    if (n == 0) return;
+
+    if (n >= smoothingWindow && hasSmallWholeCoordinates(in)) {
+        // Every partial sum is a whole number below 2^24, so single-precision
+        // addition is exact in any order: a sliding window gives the same
+        // bits as adding all 101 points for every output.
+        float sumX = 0.0f, sumY = 0.0f, sumZ = 0.0f;
+        for (int l = 0; l < smoothingWindow; ++l) {
+            sumX += in[l].x;
+            sumY += in[l].y;
+            sumZ += in[l].z;
+        }
+        for (int k = 0; k < n; ++k) {
+            Point& s = out[(k + smoothingRadius) % n];
+            s.x = sumX / static_cast<float>(smoothingWindow);
+            s.y = sumY / static_cast<float>(smoothingWindow);
+            s.z = sumZ / static_cast<float>(smoothingWindow);
+            const Point& leaving = in[k];
+            const Point& entering = in[(k + smoothingWindow) % n];
+            sumX = (sumX + entering.x) - leaving.x;
+            sumY = (sumY + entering.y) - leaving.y;
+            sumZ = (sumZ + entering.z) - leaving.z;
+        }
+        return;
+    }
+
+    // Fractional or huge coordinates: rounding depends on the order of the
+    // additions, so add the 101 points in order for every output.
+    for (int k = 0; k < n; ++k) {
+        float sumX = 0.0f, sumY = 0.0f, sumZ = 0.0f;
+        for (int l = 0; l < smoothingWindow; ++l) {
+            const Point& p = in[(k + l) % n];
+            sumX += p.x;
+            sumY += p.y;
+            sumZ += p.z;
+        }
+        Point& s = out[(k + smoothingRadius) % n];
+        s.x = sumX / static_cast<float>(smoothingWindow);
+        s.y = sumY / static_cast<float>(smoothingWindow);
+        s.z = sumZ / static_cast<float>(smoothingWindow);
+    }
+}
+
+void DuelApp::assignDirections(std::vector<Point>& points) {
+    const size_t n = points.size();
+    for (size_t k = 0; k < n; ++k) {
+        const Point& next = points[k + 1 == n ? 0 : k + 1];
+        const double dy = static_cast<double>(points[k].y) - static_cast<double>(next.y);
+        const double dx = static_cast<double>(points[k].x) - static_cast<double>(next.x);
+        points[k].z = static_cast<float>(std::atan2(dy, dx));
+    }
+}
+
+Point DuelApp::sharpestTurn(const std::vector<Blob>& blobs) {
+    Point aim;
+    float best = -std::numeric_limits<float>::infinity();
+    for (const Blob& blob : blobs) {
+        const std::vector<Point>& points = blob.points;
+        const size_t n = points.size();
+        for (size_t l = 0; l < n; ++l) {
+            const double angle = points[l].z;
+            const double turn = angle - static_cast<double>(points[l + 1 == n ? 0 : l + 1].z);
+            if (turn > best) {
+                best = static_cast<float>(turn);
+                aim.x = points[l].x;
+                aim.y = points[l].y;
+                aim.z = static_cast<float>(angle - quarterTurn);
+            }
+        }
+    }
+    return aim;
+}
+
+void DuelApp::findAim(ContourFinder& finder, Point& aim) {
+    std::vector<Blob>& blobs = finder.blobs;
+
+    size_t j = 0;
+    while (j < blobs.size()) {
+        if (blobs[j].points.size() < static_cast<size_t>(minOutlinePoints)) {
+            blobs.erase(blobs.begin() + static_cast<std::ptrdiff_t>(j));
+            continue;
+        }
+        std::vector<Point> smoothed;
+        smoothOutline(blobs[j].points, smoothed);
+        blobs[j].points.swap(smoothed);
+        ++j;
+    }
+
+    for (Blob& blob : blobs) assignDirections(blob.points);
+
+    aim = sharpestTurn(blobs);
+}
+
+void DuelApp::advanceShot(Point& shot, const Point& aim, bool shooterIsRed) {
+    if (shotCountdown > 0) {
+        --shotCountdown;
+        const double heading = shot.z;
+        shot.x = shot.x + static_cast<float>(shotStepLength * std::cos(heading));
+        shot.y = shot.y + static_cast<float>(shotStepLength * std::sin(heading));
+        return;
+    }
+    if (!isNoAim(aim)) (shooterIsRed ? laser1Sound : laser2Sound).play();
+    shotCountdown = shotSteps;
+    shot = aim;
+}
+
+void DuelApp::testHits(ContourFinder& finder, const Point& shot, bool shooterIsRed) {
+    bool& opponentHit = shooterIsRed ? blueHit : redHit;
+    for (size_t i = 0; i < finder.blobs.size(); ++i) {
+        const Point& centroid = finder.blobs[i].centroid;
+        const double dx = std::fabs(static_cast<double>(centroid.x) - static_cast<double>(shot.x));
+        const double dy = std::fabs(static_cast<double>(centroid.y) - static_cast<double>(shot.y));
+        if (dx < hitDistance && dy < hitDistance) {
+            explodeSound.play();
+            opponentHit = true;
+        } else {
+            opponentHit = false;
+        }
+    }
+}
+
+void DuelApp::keyPressed(int key) {
+    // Raise keys on the upper row of each pair, lower keys below them; index
+    // 0 is the leftmost key.
+    static constexpr char redRaise[6] = {'1', '2', '3', '4', '5', '6'};
+    static constexpr char redLower[6] = {'q', 'w', 'e', 'r', 't', 'y'};
+    static constexpr char bluRaise[6] = {'a', 's', 'd', 'f', 'g', 'h'};
+    static constexpr char bluLower[6] = {'z', 'x', 'c', 'v', 'b', 'n'};
+
+    for (int i = 0; i < 6; ++i) {
+        float* offset = nullptr;
+        const char* label = nullptr;
+        float step = 0.0f;
+        if (key == redRaise[i] || key == redLower[i]) {
+            offset = &redAdj[i];
+            label = "redAdj[";
+            step = key == redRaise[i] ? 5.0f : -5.0f;
+        } else if (key == bluRaise[i] || key == bluLower[i]) {
+            offset = &bluAdj[i];
+            label = "bluAdj[";
+            step = key == bluRaise[i] ? 5.0f : -5.0f;
+        }
+        if (offset != nullptr) {
+            *offset += step;
+            std::cout << label << i << "]: " << *offset << std::endl;
+            return;
+        }
+    }
+
+    if (key == '[') {
+        for (int i = 0; i < 6; ++i) {
+            std::cout << "redAdj[" << i << "]: " << redAdj[i] << "\tbluAdj[" << i << "]: " << bluAdj[i]
+                      << std::endl;
+        }
+    } else if (key == 'p') {
+        grabber.openSettingsDialog();
+    }
+}
+
+void DuelApp::windowResized(int, int) {}
+void DuelApp::mouseMoved(int, int) {}
+void DuelApp::mouseDragged(int, int, int) {}
+void DuelApp::mousePressed(int, int, int) {}
+void DuelApp::mouseReleased(int, int, int) {}
