@@ -2,7 +2,8 @@
 
 // The frame's drawing state: background colour, auto-clear, the pixel
 // projection and the reset of drawing defaults when a window opens.
-// All calls need a current GL context except the getters.
+// All calls need a current GL context except the getters and the flag
+// setters.
 
 struct BackgroundColor {
     float r = 0.0f, g = 0.0f, b = 0.0f, a = 0.0f;
@@ -19,3 +20,11 @@ void setupPixelProjection();
 // Vertex arrays on, other arrays off, smoothing and blending off,
 // background grey 200/255, drawing colour opaque white.
 void resetDrawingDefaults();
+
+// Shape smoothing and alpha blending flags of the drawing layer; both start
+// off and resetDrawingDefaults turns them off again. Blending also switches
+// GL_BLEND (needs a GL context); smoothing is a flag only.
+void setSmoothing(bool on);
+bool getSmoothing();
+void setAlphaBlending(bool on);
+bool getAlphaBlending();

@@ -1,0 +1,3 @@
+#include "frame/Events.h"
+
+CoreEvents coreEvents;

@@ -1,0 +1,225 @@
+#include "frame/FrameLoop.h"
+
+#include <GL/freeglut.h>
+
+#include <cstdlib>
+
+#include "frame/BaseApp.h"
+#include "frame/DrawState.h"
+#include "frame/Events.h"
+#include "frame/Log.h"
+#include "frame/Runner.h"
+#include "frame/Time.h"
+#include "frame/Window.h"
+
+namespace {
+constexpr int escapeKey = 27;
+constexpr int specialKeyFlag = 256;
+constexpr int buttonPressed = 0;   // GLUT_DOWN
+constexpr int buttonReleased = 1;  // GLUT_UP
+
+// One record per notifying callback, overwritten before each notification;
+// press and release share theirs.
+EventArgs voidEventArgs;
+KeyEventArgs keyPressArgs;
+KeyEventArgs keyReleaseArgs;
+KeyEventArgs specialPressArgs;
+KeyEventArgs specialReleaseArgs;
+MouseEventArgs mouseButtonArgs;
+MouseEventArgs mouseDragArgs;
+MouseEventArgs mouseMoveArgs;
+ResizeEventArgs resizeArgs;
+
+bool exitSequenceStarted = false;
+
+void clearToBackground() {
+    const BackgroundColor bg = getBackgroundColor();
+    glClearColor(bg.r, bg.g, bg.b, bg.a);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+void applyScreenModeSwitch(GlutWindowState& s) {
+    if (s.screenMode == gameMode || !s.screenModeChanged) return;
+    if (s.screenMode == fullScreen) {
+        s.savedWindowX = glutGet(GLUT_WINDOW_X);
+        s.savedWindowY = glutGet(GLUT_WINDOW_Y);
+        glutFullScreen();
+    } else if (s.screenMode == windowed) {
+        glutReshapeWindow(s.requestedWidth, s.requestedHeight);
+        if (s.frameCount > 0) glutPositionWindow(s.savedWindowX, s.savedWindowY);
+    }
+    s.screenModeChanged = false;
+}
+}  // namespace
+
+void beginCycle(BaseApp* app) {
+    GlutWindow::state.app = app;
+    if (app != nullptr) {
+        app->setup();
+        app->update();
+    }
+    EventArgs setupArgs;
+    coreEvents.setup.notify(setupArgs);
+    EventArgs updateArgs;
+    coreEvents.update.notify(updateArgs);
+}
+
+void runIdlePass(SleepFunction sleepMillis) {
+    GlutWindowState& s = GlutWindow::state;
+    if (s.frameCount != 0 && s.frameRateLimited) {
+        const int sinceLastIdle = elapsedMillis() - s.lastIdleMillis;
+        if (sinceLastIdle <= s.millisPerFrame) sleepMillis(s.millisPerFrame - sinceLastIdle);
+    }
+    s.lastIdleMillis = elapsedMillis();
+    if (s.app != nullptr) s.app->update();
+    coreEvents.update.notify(voidEventArgs);
+}
+
+void updateFrameTiming(float nowSeconds) {
+    GlutWindowState& s = GlutWindow::state;
+    const float d = nowSeconds - s.lastFrameStart;
+    // The clock ticks in milliseconds: two passes within one tick give d == 0
+    // and leave the rate alone. NaN fails the comparison too.
+    if (d > 0.00001) s.smoothedFrameRate = 0.9f * s.smoothedFrameRate + 0.1f * (1.0f / d);
+    s.lastFrameSeconds = d;
+    s.lastFrameStart = nowSeconds;
+}
+
+void runDisplayPass() {
+    GlutWindowState& s = GlutWindow::state;
+    applyScreenModeSwitch(s);
+
+    int h = getWindowHeight();
+    if (h < 1) h = 1;
+    glViewport(0, 0, getWindowWidth(), h);
+
+    const bool autoClear = getBackgroundAutoClear();
+    // Without auto-clear the picture accumulates in the front buffer; with it,
+    // drawing goes to the back buffer that the swap shows (also after
+    // auto-clear has been switched back on).
+    glDrawBuffer(autoClear ? GL_BACK : GL_FRONT);
+    if (autoClear || s.frameCount <= 2) clearToBackground();
+
+    if (s.screenSetupEnabled) setupPixelProjection();
+    if (s.app != nullptr) s.app->draw();
+    coreEvents.draw.notify(voidEventArgs);
+
+    if (autoClear) {
+        glutSwapBuffers();
+    } else if (s.framesSinceResize <= 2) {
+        clearToBackground();
+    } else {
+        glFlush();
+    }
+    s.framesSinceResize++;
+
+    updateFrameTiming(elapsedSeconds());
+    s.frameCount++;
+}
+
+bool dispatchKeyPressed(int key) {
+    BaseApp* app = GlutWindow::state.app;
+    if (app != nullptr) app->keyPressed(key);
+    keyPressArgs.key = key;
+    coreEvents.keyPressed.notify(keyPressArgs);
+    if (key != escapeKey) return false;
+    logMessage(LOG_VERBOSE, "GLUT app is being terminated!");
+    return true;
+}
+
+void dispatchKeyReleased(int key) {
+    BaseApp* app = GlutWindow::state.app;
+    if (app != nullptr) app->keyReleased(key);
+    keyReleaseArgs.key = key;
+    coreEvents.keyReleased.notify(keyReleaseArgs);
+}
+
+void dispatchSpecialPressed(int code) {
+    const int key = code | specialKeyFlag;
+    BaseApp* app = GlutWindow::state.app;
+    if (app != nullptr) app->keyPressed(key);
+    specialPressArgs.key = key;
+    coreEvents.keyPressed.notify(specialPressArgs);
+}
+
+void dispatchSpecialReleased(int code) {
+    const int key = code | specialKeyFlag;
+    BaseApp* app = GlutWindow::state.app;
+    if (app != nullptr) app->keyReleased(key);
+    specialReleaseArgs.key = key;
+    coreEvents.keyReleased.notify(specialReleaseArgs);
+}
+
+void dispatchMouseButton(int button, int buttonState, int x, int y) {
+    GlutWindowState& s = GlutWindow::state;
+    if (s.frameCount <= 0) return;
+    if (s.app != nullptr) {
+        s.app->mouseX = x;
+        s.app->mouseY = y;
+    }
+    if (buttonState == buttonPressed) {
+        if (s.app != nullptr) s.app->mousePressed(x, y, button);
+        mouseButtonArgs.x = x;
+        mouseButtonArgs.y = y;
+        mouseButtonArgs.button = button;
+        coreEvents.mousePressed.notify(mouseButtonArgs);
+    } else if (buttonState == buttonReleased) {
+        if (s.app != nullptr) {
+            s.app->mouseReleased(x, y, button);
+            s.app->mouseReleased();
+        }
+        mouseButtonArgs.x = x;
+        mouseButtonArgs.y = y;
+        mouseButtonArgs.button = button;
+        coreEvents.mouseReleased.notify(mouseButtonArgs);
+    }
+    s.buttonInUse = button;
+}
+
+void dispatchMouseDragged(int x, int y) {
+    GlutWindowState& s = GlutWindow::state;
+    if (s.frameCount <= 0) return;
+    if (s.app != nullptr) {
+        s.app->mouseX = x;
+        s.app->mouseY = y;
+        s.app->mouseDragged(x, y, s.buttonInUse);
+    }
+    mouseDragArgs.x = x;
+    mouseDragArgs.y = y;
+    mouseDragArgs.button = s.buttonInUse;
+    coreEvents.mouseDragged.notify(mouseDragArgs);
+}
+
+void dispatchMouseMoved(int x, int y) {
+    GlutWindowState& s = GlutWindow::state;
+    if (s.frameCount <= 0) return;
+    if (s.app != nullptr) {
+        s.app->mouseX = x;
+        s.app->mouseY = y;
+        s.app->mouseMoved(x, y);
+    }
+    mouseMoveArgs.x = x;
+    mouseMoveArgs.y = y;
+    coreEvents.mouseMoved.notify(mouseMoveArgs);
+}
+
+void dispatchReshape(int width, int height) {
+    GlutWindowState& s = GlutWindow::state;
+    s.windowWidth = width;
+    s.windowHeight = height;
+    if (s.app != nullptr) s.app->windowResized(width, height);
+    resizeArgs.width = width;
+    resizeArgs.height = height;
+    coreEvents.windowResized.notify(resizeArgs);
+    s.framesSinceResize = 0;
+}
+
+bool programIsEnding() { return exitSequenceStarted; }
+
+void markProgramEnding() { exitSequenceStarted = true; }
+
+void endProgram() {
+    if (exitSequenceStarted) return;
+    exitSequenceStarted = true;
+    std::exit(0);
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+// The per-frame cycle and input dispatch behind the GLUT callbacks. The GLUT
+// callbacks are thin wrappers over these functions, which work on
+// GlutWindow::state and can be driven without a GLUT main loop.
+
+class BaseApp;
+
+// runLoop up to (not including) the GLUT main loop: sets the window's app,
+// runs setup and one update, notifies the setup and update events.
+void beginCycle(BaseApp* app);
+
+// One idle pass: frame-rate cap, update hook, update event. The cap sleeps
+// through `sleepMillis` (the GLUT callback passes a real sleep).
+using SleepFunction = void (*)(int millis);
+void runIdlePass(SleepFunction sleepMillis);
+
+// One display pass: screen-mode switch, viewport, clearing, projection, draw
+// hook and event, presentation, frame timing. Needs the window's GL context.
+void runDisplayPass();
+
+// End-of-pass timing: smoothed frame rate and last frame duration from the
+// elapsed seconds at the end of this pass.
+void updateFrameTiming(float nowSeconds);
+
+// Input dispatch. Each calls the app's hook when an app is set and notifies
+// the matching event afterwards. dispatchKeyPressed returns true for Escape,
+// after logging the termination message; the caller then ends the program.
+bool dispatchKeyPressed(int key);
+void dispatchKeyReleased(int key);
+void dispatchSpecialPressed(int code);
+void dispatchSpecialReleased(int code);
+void dispatchMouseButton(int button, int buttonState, int x, int y);
+void dispatchMouseDragged(int x, int y);
+void dispatchMouseMoved(int x, int y);
+void dispatchReshape(int width, int height);
+
+// Ends the program with exit status 0 through the normal at-exit path. Does
+// nothing once the exit sequence has begun, so a close callback that the
+// window system's tear-down fires again during exit cannot re-enter it.
+void endProgram();
+// True once endProgram or the exit handler has started the exit sequence.
+bool programIsEnding();
+void markProgramEnding();

@@ -1,0 +1,177 @@
+#include "frame/Window.h"
+
+#include <GL/freeglut.h>
+
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+#include "frame/DrawState.h"
+#include "frame/Events.h"
+#include "frame/FrameLoop.h"
+#include "frame/Log.h"
+
+GlutWindowState GlutWindow::state;
+
+namespace {
+constexpr unsigned int defaultDisplayMode = GLUT_RGBA | GLUT_DOUBLE | GLUT_ALPHA | GLUT_DEPTH;
+
+void sleepFor(int millis) { std::this_thread::sleep_for(std::chrono::milliseconds(millis)); }
+
+void onMouseButton(int button, int buttonState, int x, int y) { dispatchMouseButton(button, buttonState, x, y); }
+void onMotion(int x, int y) { dispatchMouseDragged(x, y); }
+void onPassiveMotion(int x, int y) { dispatchMouseMoved(x, y); }
+
+void onIdle() {
+    runIdlePass(sleepFor);
+    glutPostRedisplay();
+}
+
+void onDisplay() { runDisplayPass(); }
+
+void onKeyboard(unsigned char key, int, int) {
+    if (dispatchKeyPressed(key)) endProgram();
+}
+void onKeyboardUp(unsigned char key, int, int) { dispatchKeyReleased(key); }
+void onSpecial(int code, int, int) { dispatchSpecialPressed(code); }
+void onSpecialUp(int code, int, int) { dispatchSpecialReleased(code); }
+void onReshape(int width, int height) { dispatchReshape(width, height); }
+
+// The window manager asked the window to close. freeglut calls this before it
+// destroys the window, so the exit handlers still have the GL context. Its
+// tear-down during exit may call it again; endProgram ignores repeats.
+void onClose() { endProgram(); }
+
+void setDisplayMode(const std::string& displayString) {
+    if (!displayString.empty()) {
+        glutInitDisplayString(displayString.c_str());
+    } else {
+        glutInitDisplayMode(defaultDisplayMode);
+    }
+}
+}  // namespace
+
+GlutWindow::GlutWindow() { state = GlutWindowState(); }
+
+void GlutWindow::openWindow(int width, int height, int mode) {
+    // GLUT always sees the one argument "camduel"; the program's own command
+    // line is never passed on. GLUT may keep the pointers, hence static.
+    static char programName[] = "camduel";
+    static char* glutArgv[] = {programName, nullptr};
+    int glutArgc = 1;
+    glutInit(&glutArgc, glutArgv);
+
+    setDisplayMode(displayString);
+    state.screenMode = mode;
+    state.screenModeChanged = true;
+
+    if (mode == gameMode) {
+        setDisplayMode(displayString);
+        char modeString[64];
+        std::snprintf(modeString, sizeof modeString, "%dx%d:%d@%d", width, height, 32, 60);
+        glutGameModeString(modeString);
+        if (glutGameModeGet(GLUT_GAME_MODE_POSSIBLE) == 0) {
+            logMessage(LOG_ERROR, "game mode error: selected format (%s) not available \n", modeString);
+        }
+        state.glutWindowId = glutEnterGameMode();
+    } else {
+        glutInitWindowSize(width, height);
+        state.glutWindowId = glutCreateWindow("");
+        resetDrawingDefaults();
+        state.requestedWidth = glutGet(GLUT_WINDOW_WIDTH);
+        state.requestedHeight = glutGet(GLUT_WINDOW_HEIGHT);
+    }
+    state.windowWidth = glutGet(GLUT_WINDOW_WIDTH);
+    state.windowHeight = glutGet(GLUT_WINDOW_HEIGHT);
+}
+
+void GlutWindow::installCallbacks() {
+    glutMouseFunc(onMouseButton);
+    glutMotionFunc(onMotion);
+    glutPassiveMotionFunc(onPassiveMotion);
+    glutIdleFunc(onIdle);
+    glutDisplayFunc(onDisplay);
+    glutKeyboardFunc(onKeyboard);
+    glutKeyboardUpFunc(onKeyboardUp);
+    glutSpecialFunc(onSpecial);
+    glutSpecialUpFunc(onSpecialUp);
+    glutReshapeFunc(onReshape);
+    state.framesSinceResize = 0;
+    glutCloseFunc(onClose);
+}
+
+void GlutWindow::runLoop(BaseApp* app) {
+    beginCycle(app);
+    glutMainLoop();
+}
+
+void GlutWindow::hideMouseCursor() { glutSetCursor(GLUT_CURSOR_NONE); }
+
+void GlutWindow::showMouseCursor() { glutSetCursor(GLUT_CURSOR_LEFT_ARROW); }
+
+void GlutWindow::moveWindow(int x, int y) { glutPositionWindow(x, y); }
+
+void GlutWindow::resizeWindow(int width, int height) {
+    glutReshapeWindow(width, height);
+    state.requestedWidth = width;
+    state.requestedHeight = height;
+}
+
+int GlutWindow::getFrameCount() { return state.frameCount; }
+
+float GlutWindow::getSmoothedFrameRate() { return state.smoothedFrameRate; }
+
+double GlutWindow::getLastFrameSeconds() { return state.lastFrameSeconds; }
+
+Point GlutWindow::getWindowOrigin() {
+    Point origin;
+    origin.x = static_cast<float>(glutGet(GLUT_WINDOW_X));
+    origin.y = static_cast<float>(glutGet(GLUT_WINDOW_Y));
+    return origin;
+}
+
+Point GlutWindow::getWindowSize() {
+    Point size;
+    size.x = static_cast<float>(state.windowWidth);
+    size.y = static_cast<float>(state.windowHeight);
+    return size;
+}
+
+Point GlutWindow::getDesktopSize() {
+    Point size;
+    size.x = static_cast<float>(glutGet(GLUT_SCREEN_WIDTH));
+    size.y = static_cast<float>(glutGet(GLUT_SCREEN_HEIGHT));
+    return size;
+}
+
+void GlutWindow::setTargetFrameRate(float rate) {
+    if (rate == 0.0f) {
+        state.frameRateLimited = false;
+        return;
+    }
+    state.frameRateLimited = true;
+    state.millisPerFrame = static_cast<int>(1.0f / rate * 1000.0f);
+    state.smoothedFrameRate = rate;
+}
+
+void GlutWindow::setTitle(const char* title) { glutSetWindowTitle(title); }
+
+int GlutWindow::getScreenMode() { return state.screenMode; }
+
+void GlutWindow::setFullScreen(bool on) {
+    if (state.screenMode == gameMode) return;
+    const int wanted = on ? fullScreen : windowed;
+    if (state.screenMode == wanted) return;
+    state.screenMode = wanted;
+    state.screenModeChanged = true;
+}
+
+void GlutWindow::toggleFullScreen() {
+    if (state.screenMode == gameMode) return;
+    state.screenModeChanged = true;
+    state.screenMode = state.screenMode == windowed ? fullScreen : windowed;
+}
+
+void GlutWindow::enableScreenSetup() { state.screenSetupEnabled = true; }
+
+void GlutWindow::disableScreenSetup() { state.screenSetupEnabled = false; }

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <cstdint>
+
+// Millisecond clock and the elapsed time since the origin set at program
+// start (and again just before the application's setup runs).
+//
+// The system clock is CLOCK_MONOTONIC truncated to an unsigned 32-bit count of
+// milliseconds, so it wraps after about 49.7 days; elapsed differences are
+// taken in 32-bit wrap-around arithmetic and read back as signed.
+
+std::uint32_t systemMillis();
+void resetElapsedTime();
+int elapsedMillis();
+float elapsedSeconds();
+
+// Replaces the clock behind systemMillis (nullptr restores the monotonic
+// clock). Lets tests step time by hand.
+using SystemClock = std::uint32_t (*)();
+void setSystemClock(SystemClock clock);

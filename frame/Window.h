@@ -1,0 +1,104 @@
+#pragma once
+
+// The program's one window.
+//
+// Provides: a GLUT window (freeglut) with a double-buffered RGBA context with
+// alpha and depth, the GLUT callbacks that drive the application object, and
+// the class-wide state those plain-function callbacks share.
+// Relies on: freeglut and an X display. The window manager's close request
+// (WM_DELETE_WINDOW) reaches the program through freeglut's close callback.
+// Limits on Linux: closing the window ends the program with std::exit(0) from
+// that callback, while the GL context still exists.
+
+#include <string>
+
+#include "frame/Types.h"
+
+class BaseApp;
+
+enum ScreenMode { windowed = 0, fullScreen = 1, gameMode = 2 };
+
+class BaseWindow {
+public:
+    virtual ~BaseWindow() = default;
+
+    virtual void openWindow(int width, int height, int mode) { (void)width; (void)height; (void)mode; }
+    virtual void installCallbacks() {}
+    virtual void runLoop(BaseApp* app) { (void)app; }
+    virtual void hideMouseCursor() {}
+    virtual void showMouseCursor() {}
+    virtual void moveWindow(int x, int y) { (void)x; (void)y; }
+    virtual void resizeWindow(int width, int height) { (void)width; (void)height; }
+    virtual int getFrameCount() { return 0; }
+    virtual float getSmoothedFrameRate() { return 0.0f; }
+    virtual double getLastFrameSeconds() { return 0.0; }
+    virtual Point getWindowOrigin() { return Point(); }
+    virtual Point getWindowSize() { return Point(); }
+    virtual Point getDesktopSize() { return Point(); }
+    virtual void setTargetFrameRate(float rate) { (void)rate; }
+    virtual void setTitle(const char* title) { (void)title; }
+    virtual int getScreenMode() { return 0; }
+    virtual void setFullScreen(bool on) { (void)on; }
+    virtual void toggleFullScreen() {}
+    virtual void enableScreenSetup() {}
+    virtual void disableScreenSetup() {}
+};
+
+// Everything the frame keeps about the window, shared by the GLUT callbacks.
+struct GlutWindowState {
+    int screenMode = windowed;
+    bool screenModeChanged = true;
+    int requestedWidth = 0;
+    int requestedHeight = 0;
+    int windowWidth = 0;
+    int windowHeight = 0;
+    int savedWindowX = -1;
+    int savedWindowY = -1;
+    int frameCount = 0;
+    int framesSinceResize = 0;
+    float smoothedFrameRate = 60.0f;
+    double lastFrameSeconds = 0.0;
+    float lastFrameStart = 0.0f;
+    bool frameRateLimited = false;
+    int millisPerFrame = 0;
+    int lastIdleMillis = 0;
+    bool screenSetupEnabled = true;
+    int buttonInUse = 0;
+    BaseApp* app = nullptr;  // not owned
+    int glutWindowId = 0;    // 0 until the window exists
+};
+
+class GlutWindow : public BaseWindow {
+public:
+    // Resets the class-wide state to its defaults.
+    GlutWindow();
+
+    void openWindow(int width, int height, int mode) override;
+    void installCallbacks() override;
+    void runLoop(BaseApp* app) override;
+    void hideMouseCursor() override;
+    void showMouseCursor() override;
+    void moveWindow(int x, int y) override;
+    void resizeWindow(int width, int height) override;
+    int getFrameCount() override;
+    float getSmoothedFrameRate() override;
+    double getLastFrameSeconds() override;
+    Point getWindowOrigin() override;
+    Point getWindowSize() override;
+    Point getDesktopSize() override;
+    void setTargetFrameRate(float rate) override;
+    void setTitle(const char* title) override;
+    int getScreenMode() override;
+    void setFullScreen(bool on) override;
+    void toggleFullScreen() override;
+    void enableScreenSetup() override;
+    void disableScreenSetup() override;
+
+    // A GLUT display-mode string used instead of the default mode; set it
+    // before the window is opened.
+    void setDisplayString(const std::string& text) { displayString = text; }
+
+    std::string displayString;
+
+    static GlutWindowState state;
+};
