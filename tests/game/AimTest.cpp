@@ -1,0 +1,231 @@
+// Outline filtering, smoothing, directions and the sharpest-turn aim.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <random>
+
+#include <opencv2/imgproc.hpp>
+
+#include "src/DuelApp.h"
+
+namespace {
+
+constexpr double kQuarterTurn = 1.5707963267948966;
+
+// The smoothing as defined: for every k, add the 101 points from k on, in
+// order, in single precision, and store the mean at k + 50.
+std::vector<Point> literalSmooth(const std::vector<Point>& p) {
+    const size_t n = p.size();
+    std::vector<Point> s(n);
+    for (size_t k = 0; k < n; ++k) {
+        float x = 0, y = 0, z = 0;
+        for (size_t l = 0; l <= 100; ++l) {
+            x += p[(k + l) % n].x;
+            y += p[(k + l) % n].y;
+            z += p[(k + l) % n].z;
+        }
+        s[(k + 50) % n] = {x / 101.0f, y / 101.0f, z / 101.0f};
+    }
+    return s;
+}
+
+std::vector<Point> circleOutline(int n, float cx, float cy, float radius) {
+    std::vector<Point> points(n);
+    for (int i = 0; i < n; ++i) {
+        const double a = 2.0 * M_PI * i / n;
+        points[i] = {std::round(cx + radius * static_cast<float>(std::cos(a))),
+                     std::round(cy - radius * static_cast<float>(std::sin(a))), 0.0f};
+    }
+    return points;
+}
+
+Blob blobWithPoints(std::vector<Point> points, float area = 0) {
+    Blob blob;
+    blob.area = area;
+    blob.points = std::move(points);
+    blob.pointCount = static_cast<int>(blob.points.size());
+    return blob;
+}
+
+Blob blobWithAngles(const std::vector<float>& angles, float x0) {
+    std::vector<Point> points;
+    for (size_t i = 0; i < angles.size(); ++i) points.push_back({x0 + static_cast<float>(i), 7.0f, angles[i]});
+    return blobWithPoints(points);
+}
+
+bool sameBits(const std::vector<Point>& a, const std::vector<Point>& b) {
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(Point)) == 0;
+}
+
+}  // namespace
+
+TEST(AimTest, ShortOutlinesAreRemovedInOrder) {
+    struct Case {
+        const char* name;
+        std::vector<int> sizes;
+        std::vector<int> kept;  // sizes of the blobs left, in order
+    } cases[] = {
+        {"249 removed", {249}, {}},
+        {"250 kept", {250}, {250}},
+        {"short ones removed, order kept", {300, 100, 120, 400}, {300, 400}},
+        {"adjacent short ones at the front", {10, 20, 260, 30}, {260}},
+        {"all short", {249, 100, 21}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DuelApp app;
+        for (int n : c.sizes) app.redFinder.blobs.push_back(blobWithPoints(circleOutline(n, 100, 100, 40), float(n)));
+        app.redFinder.blobCount = static_cast<int>(c.sizes.size());
+        Point aim{1, 2, 3};
+        app.findAim(app.redFinder, aim);
+
+        ASSERT_EQ(app.redFinder.blobs.size(), c.kept.size());
+        for (size_t i = 0; i < c.kept.size(); ++i) {
+            EXPECT_EQ(app.redFinder.blobs[i].area, float(c.kept[i]));
+            EXPECT_EQ(app.redFinder.blobs[i].points.size(), size_t(c.kept[i]));
+            EXPECT_EQ(app.redFinder.blobs[i].pointCount, c.kept[i]);
+        }
+        EXPECT_EQ(app.redFinder.blobCount, static_cast<int>(c.sizes.size())) << "the search count is left alone";
+        if (c.kept.empty()) {
+            EXPECT_EQ(aim.x, 0.0f);
+            EXPECT_EQ(aim.y, 0.0f);
+            EXPECT_EQ(aim.z, 0.0f);
+        } else {
+            EXPECT_NE(aim.x, 0.0f);
+        }
+    }
+}
+
+// The sliding sum must give the very bits the 101-term sums give, for whole
+// pixel outlines of any length, and the fallback must do so for anything else.
+TEST(AimTest, SmoothingMatchesTheLiteralSumBitForBit) {
+    std::mt19937 rng(20261215);
+    struct Case {
+        const char* name;
+        int n;
+        bool walk;        // 8-neighbour walk like a contour, else scattered points
+        bool fractional;  // non-whole coordinates
+    } cases[] = {
+        {"shortest kept outline", 250, true, false},
+        {"odd length", 251, true, false},
+        {"1k walk", 1000, true, false},
+        {"4k scattered", 4096, false, false},
+        {"16k walk", 16000, true, false},
+        {"fractional coordinates", 777, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<Point> points(c.n);
+        std::uniform_int_distribution<int> coord(0, 319), step(-1, 1);
+        std::uniform_real_distribution<float> frac(0.0f, 320.0f);
+        int x = coord(rng), y = coord(rng) % 240;
+        for (Point& p : points) {
+            if (c.fractional) {
+                p = {frac(rng), frac(rng), 0.0f};
+            } else if (c.walk) {
+                x = std::clamp(x + step(rng), 0, 319);
+                y = std::clamp(y + step(rng), 0, 239);
+                p = {float(x), float(y), 0.0f};
+            } else {
+                p = {float(coord(rng)), float(coord(rng) % 240), 0.0f};
+            }
+        }
+        std::vector<Point> smoothed;
+        DuelApp::smoothOutline(points, smoothed);
+        EXPECT_TRUE(sameBits(smoothed, literalSmooth(points)));
+    }
+}
+
+TEST(AimTest, SmoothedStartIsTheMeanAroundIt) {
+    std::vector<Point> points(300);
+    for (int i = 0; i < 300; ++i) points[i] = {float((i * 37) % 311), float((i * 53) % 239), 0.0f};
+    long sumX = 0, sumY = 0;
+    for (int i = 300 - 50; i < 300; ++i) sumX += long(points[i].x), sumY += long(points[i].y);
+    for (int i = 0; i <= 50; ++i) sumX += long(points[i].x), sumY += long(points[i].y);
+
+    std::vector<Point> smoothed;
+    DuelApp::smoothOutline(points, smoothed);
+    EXPECT_EQ(smoothed[0].x, float(sumX) / 101.0f);
+    EXPECT_EQ(smoothed[0].y, float(sumY) / 101.0f);
+    EXPECT_EQ(smoothed[0].z, 0.0f);
+}
+
+TEST(AimTest, DirectionPointsFromTheNextPointBack) {
+    struct Case {
+        const char* name;
+        Point next;  // relative to the point at (10, 10)
+        double angle;
+    } cases[] = {
+        {"next to the left", {-1, 0, 0}, 0.0},
+        {"next above", {0, -1, 0}, kQuarterTurn},
+        {"next to the right", {1, 0, 0}, M_PI},
+        {"next below", {0, 1, 0}, -kQuarterTurn},
+        {"next up-left", {-1, -1, 0}, M_PI / 4},
+        {"same position", {0, 0, 0}, 0.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<Point> points = {{10, 10, 0}, {10 + c.next.x, 10 + c.next.y, 0}, {50, 50, 0}};
+        DuelApp::assignDirections(points);
+        EXPECT_EQ(points[0].z, static_cast<float>(c.angle));
+    }
+    // The last point's successor is the first.
+    std::vector<Point> loop = {{5, 5, 0}, {9, 9, 0}, {6, 5, 0}};
+    DuelApp::assignDirections(loop);
+    EXPECT_EQ(loop[2].z, 0.0f);
+}
+
+TEST(AimTest, SharpestTurnPicksTheGreatestFall) {
+    struct Case {
+        const char* name;
+        std::vector<std::vector<float>> blobs;  // stored angles per blob
+        int blob, index;                        // expected winner
+    } cases[] = {
+        {"ordinary bend", {{0.5f, 0.4f, 0.1f, 0.0f}}, 0, 1},
+        {"seam crossed while rising wins (+6)", {{1.0f, 0.0f, 3.0f, -3.0f, -2.0f}}, 0, 2},
+        {"seam crossed while falling (-6) loses to an ordinary bend", {{0.0f, -3.0f, 3.0f, 1.0f}}, 0, 0},
+        {"wraps from the last point to the first", {{0.0f, 0.1f, 0.2f, 1.5f}}, 0, 3},
+        {"tie goes to the earlier blob", {{0.0f, 0.2f, 0.3f, 0.5f}, {0.5f, 0.0f, 0.1f, 0.2f}}, 0, 3},
+        {"a later blob can win", {{0.0f, 0.1f, 0.2f, 0.3f}, {1.0f, 0.9f, 0.0f, 0.5f}}, 1, 1},
+        {"tie within one blob goes to the lower index", {{1.0f, 0.0f, 1.0f, 0.0f}}, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<Blob> blobs;
+        for (size_t b = 0; b < c.blobs.size(); ++b) blobs.push_back(blobWithAngles(c.blobs[b], 100.0f * (b + 1)));
+        const Point aim = DuelApp::sharpestTurn(blobs);
+        const Point& chosen = blobs[c.blob].points[c.index];
+        EXPECT_EQ(aim.x, chosen.x);
+        EXPECT_EQ(aim.y, chosen.y);
+        EXPECT_EQ(aim.z, static_cast<float>(static_cast<double>(chosen.z) - kQuarterTurn));
+    }
+    EXPECT_EQ(DuelApp::sharpestTurn({}).x, 0.0f);
+    // A chosen angle of 0 aims straight up the image.
+    const Point up = DuelApp::sharpestTurn({blobWithAngles({0.0f, -1.0f, -0.5f}, 3.0f)});
+    EXPECT_EQ(up.z, static_cast<float>(-kQuarterTurn));
+}
+
+// On a real outline from the blob finder, an upward-pointing wedge is aimed
+// from near its tip, upwards.
+TEST(AimTest, WedgeAimsFromItsTip) {
+    GrayscaleImage mask;
+    mask.allocate(DuelApp::frameWidth, DuelApp::frameHeight);
+    const cv::Point tip(160, 40);
+    cv::fillPoly(mask.getCvImage(),
+                 std::vector<std::vector<cv::Point>>{{tip, cv::Point(200, 200), cv::Point(120, 200)}}, cv::Scalar(255));
+    DuelApp app;
+    app.redFinder.findBlobs(mask, 20, 27200, 10, false, false);
+    ASSERT_EQ(app.redFinder.blobs.size(), 1u);
+    const Blob unsmoothed = app.redFinder.blobs[0];
+    Point aim;
+    app.findAim(app.redFinder, aim);
+
+    ASSERT_EQ(app.redFinder.blobs.size(), 1u);
+    EXPECT_EQ(app.redFinder.blobs[0].points.size(), unsmoothed.points.size());
+    EXPECT_NEAR(aim.x, tip.x, 6.0);
+    EXPECT_NEAR(aim.y, tip.y, 25.0) << "smoothing pulls the tip inwards, but it stays near the top";
+    EXPECT_LT(aim.y, 80.0f);
+    EXPECT_NEAR(aim.z, -kQuarterTurn, 0.6);
+}

@@ -1,0 +1,216 @@
+// The shared firing cycle, shot flight, hit window and which sounds start.
+
+#include <cmath>
+
+#include "GameFixture.h"
+
+namespace {
+
+Blob blobAt(float x, float y, float area) {
+    Blob blob;
+    blob.area = area;
+    blob.centroid = {x, y, 0.0f};
+    return blob;
+}
+
+const std::string kLaserRed = "laser1.wav";
+const std::string kLaserBlue = "laser2.wav";
+const std::string kExplosion = "explode.wav";
+
+}  // namespace
+
+using ShotTest = GameTest;
+
+TEST_F(ShotTest, FiringCycleOverTwelveFrames) {
+    struct Row {
+        int frame;
+        bool blueRearms;
+        int afterBlue;
+        bool redRearms;
+        int afterRed;
+    } rows[] = {
+        {1, true, 10, false, 9}, {2, false, 8, false, 7},  {3, false, 6, false, 5},  {4, false, 4, false, 3},
+        {5, false, 2, false, 1}, {6, false, 0, true, 10},  {7, false, 9, false, 8},  {8, false, 7, false, 6},
+        {9, false, 5, false, 4}, {10, false, 3, false, 2}, {11, false, 1, false, 0}, {12, true, 10, false, 9},
+    };
+    const Point blueAim{100, 120, 0.5f};
+    const Point redAim{200, 60, 2.0f};
+    SoundRecorder sounds;
+    ASSERT_EQ(app->shotCountdown, 0);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << "frame " << row.frame);
+        sounds.started.clear();
+        app->advanceShot(app->blueShot, blueAim, false);
+        EXPECT_EQ(app->shotCountdown, row.afterBlue);
+        app->advanceShot(app->redShot, redAim, true);
+        EXPECT_EQ(app->shotCountdown, row.afterRed);
+
+        std::vector<std::string> expected;
+        if (row.blueRearms) expected.push_back(kLaserBlue);
+        if (row.redRearms) expected.push_back(kLaserRed);
+        EXPECT_EQ(sounds.started, expected);
+        if (row.blueRearms) {
+            EXPECT_EQ(app->blueShot.x, blueAim.x);
+            EXPECT_EQ(app->blueShot.y, blueAim.y);
+        }
+        if (row.redRearms) EXPECT_EQ(app->redShot.x, redAim.x);
+        if (row.frame <= 5) {
+            // Red still flies from the (0, 0, 0) it was built with.
+            EXPECT_EQ(app->redShot.x, 15.0f * row.frame);
+            EXPECT_EQ(app->redShot.y, 0.0f);
+        }
+    }
+    // Ten steps of 15 pixels after the re-arm in frame 1, then back on the aim.
+    const float travelled = std::hypot(app->blueShot.x - blueAim.x, app->blueShot.y - blueAim.y);
+    EXPECT_NEAR(travelled, 0.0f, 1e-4);
+}
+
+TEST_F(ShotTest, ShotStepsAlongItsHeading) {
+    struct Case {
+        const char* name;
+        Point shot;
+        Point expected;
+    } cases[] = {
+        {"heading 0 moves right", {10, 20, 0.0f}, {25, 20, 0.0f}},
+        {"heading pi/2 moves down", {10, 20, static_cast<float>(M_PI / 2)}, {10, 35, static_cast<float>(M_PI / 2)}},
+        {"heading pi moves left, off the image", {5, 20, static_cast<float>(M_PI)}, {-10, 20, static_cast<float>(M_PI)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        app->shotCountdown = 5;
+        Point shot = c.shot;
+        app->advanceShot(shot, Point{1, 1, 1}, true);
+        EXPECT_EQ(app->shotCountdown, 4);
+        EXPECT_NEAR(shot.x, c.expected.x, 1e-5);
+        EXPECT_NEAR(shot.y, c.expected.y, 1e-5);
+        EXPECT_EQ(shot.z, c.expected.z);
+    }
+}
+
+TEST_F(ShotTest, RearmPlaysLaserOnlyWithAnAim) {
+    struct Case {
+        const char* name;
+        Point aim;
+        bool red;
+        std::vector<std::string> sounds;
+    } cases[] = {
+        {"red with aim", {50, 60, 1.0f}, true, {kLaserRed}},
+        {"blue with aim", {50, 60, 1.0f}, false, {kLaserBlue}},
+        {"no aim", {0, 0, 0}, true, {}},
+        {"x exactly 0", {0, 60, 1.0f}, false, {}},
+        {"z exactly 0", {50, 60, 0.0f}, true, {}},
+        {"NaN counts as an aim", {std::nanf(""), 60, 1.0f}, true, {kLaserRed}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SoundRecorder sounds;
+        app->shotCountdown = 0;
+        Point shot{7, 8, 9};
+        app->advanceShot(shot, c.aim, c.red);
+        EXPECT_EQ(sounds.started, c.sounds);
+        EXPECT_EQ(app->shotCountdown, 10);
+        // The shot takes the aim even when it is no aim.
+        EXPECT_EQ(std::memcmp(&shot, &c.aim, sizeof(Point)), 0);
+    }
+    // From no aim the shot flies along +x from the corner.
+    Point shot;
+    app->shotCountdown = 0;
+    app->advanceShot(shot, Point{}, true);
+    for (int i = 0; i < 10; ++i) app->advanceShot(shot, Point{}, true);
+    EXPECT_EQ(shot.x, 150.0f);
+    EXPECT_EQ(shot.y, 0.0f);
+}
+
+TEST_F(ShotTest, HitWindowIsAnOpenSquare) {
+    struct Case {
+        const char* name;
+        float dx, dy;
+        bool hit;
+    } cases[] = {
+        {"30 in x misses", 30.0f, 0.0f, false},    {"30 in y misses", 0.0f, 30.0f, false},
+        {"-30 in x misses", -30.0f, 0.0f, false},  {"29.9 on both hits", 29.9f, 29.9f, true},
+        {"-29.9 on both hits", -29.9f, -29.9f, true}, {"corner of the square hits", 29.0f, -29.0f, true},
+        {"on the centroid hits", 0.0f, 0.0f, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (bool shooterIsRed : {true, false}) {
+            ContourFinder& opponent = shooterIsRed ? app->blueFinder : app->redFinder;
+            bool& flag = shooterIsRed ? app->blueHit : app->redHit;
+            opponent.blobs = {blobAt(150.0f, 100.0f, 500.0f)};
+            flag = !c.hit;
+            SoundRecorder sounds;
+            app->testHits(opponent, Point{150.0f + c.dx, 100.0f + c.dy, 0.3f}, shooterIsRed);
+            EXPECT_EQ(flag, c.hit);
+            EXPECT_EQ(sounds.started, c.hit ? std::vector<std::string>{kExplosion} : std::vector<std::string>{});
+        }
+    }
+}
+
+TEST_F(ShotTest, ShotFlyingThroughACentroidHitsConsecutively) {
+    struct Case {
+        const char* name;
+        float startX;
+        int hits;
+    } cases[] = {
+        {"no position exactly 30 away", 42.0f, 4},
+        {"one position exactly 30 before", 40.0f, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        app->blueFinder.blobs = {blobAt(100.0f, 50.0f, 400.0f)};
+        app->shotCountdown = 0;
+        app->advanceShot(app->redShot, Point{c.startX, 50.0f, 1e-30f}, true);  // heading ~0, still an aim
+        int hits = 0;
+        for (int frame = 0; frame < 10; ++frame) {
+            if (frame > 0) app->advanceShot(app->redShot, Point{}, true);
+            app->testHits(app->blueFinder, app->redShot, true);
+            hits += app->blueHit;
+        }
+        EXPECT_EQ(hits, c.hits);
+    }
+}
+
+TEST_F(ShotTest, FlagFollowsTheLastBlob) {
+    struct Case {
+        const char* name;
+        std::vector<Blob> blobs;
+        bool flagBefore;
+        bool flagAfter;
+        int explosions;
+    } cases[] = {
+        {"larger hit, smaller missed", {blobAt(50, 50, 900), blobAt(200, 200, 100)}, false, false, 1},
+        {"larger missed, smaller hit", {blobAt(200, 200, 900), blobAt(50, 50, 100)}, false, true, 1},
+        {"two in range explode twice", {blobAt(50, 50, 900), blobAt(60, 40, 100)}, false, true, 2},
+        {"no blobs keep a set flag", {}, true, true, 0},
+        {"no blobs keep a clear flag", {}, false, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        app->redFinder.blobs = c.blobs;
+        app->redHit = c.flagBefore;
+        SoundRecorder sounds;
+        app->testHits(app->redFinder, Point{55, 45, 1.0f}, false);
+        EXPECT_EQ(app->redHit, c.flagAfter);
+        EXPECT_EQ(sounds.started, std::vector<std::string>(c.explosions, kExplosion));
+        EXPECT_FALSE(app->blueHit) << "the shooter's own flag is never touched";
+    }
+}
+
+// Through whole updates: blue re-arms on the tip of its wedge, next to the red
+// bar, in the first frame, so its laser starts and then the explosion.
+TEST_F(ShotTest, LaserStartsBeforeExplosionInOneUpdate) {
+    Picture picture;
+    picture.polygon({{130, 60}, {150, 230}, {110, 230}}, kBlue).box(145, 10, 10, 130, kRed);
+    SoundRecorder sounds;
+    deliver(picture);
+
+    ASSERT_NE(app->blueAim.x, 0.0f);
+    EXPECT_EQ(app->blueShot.x, app->blueAim.x);
+    ASSERT_FALSE(sounds.started.empty());
+    EXPECT_EQ(sounds.started.front(), kLaserBlue);
+    EXPECT_TRUE(app->redHit);
+    EXPECT_EQ(sounds.started.back(), kExplosion);
+    EXPECT_EQ(app->shotCountdown, 9) << "red stepped after blue re-armed";
+    EXPECT_EQ(app->redShot.x, 15.0f);
+}
