@@ -3,6 +3,12 @@
 // Blob finder: turns a one-channel 8-bit mask into blob records, largest
 // first, each with area, perimeter, bounding box, centroid and every outline
 // point. Built on OpenCV's contour search and measurements.
+//
+// An outer contour's points start at the leftmost pixel of the region's
+// topmost row and run counter-clockwise on screen (x right, y down), each step
+// to one of the eight neighbours; the aim code relies on this order.
+// A search of an image with a region of interest looks only inside that
+// region and reports coordinates of the whole image.
 
 #include <memory>
 #include <vector>
@@ -56,6 +62,11 @@ protected:
     std::unique_ptr<cv::Moments> moments;
     // Indices into contourStorage of the contours that passed the area filter.
     std::vector<int> keptContours;
+    // Absolute area (as float) of each contour in contourStorage, same index.
+    std::vector<float> contourAreas;
+    // How many times workImage has been (re)allocated; searches of an
+    // unchanged size must leave it alone.
+    int workImageAllocations = 0;
     Point anchor;
     bool anchorIsFraction = false;
 };
