@@ -5,7 +5,11 @@
 // implementation needs no locking of its own.
 //
 // Frames are OpenCV BGR images (CV_8UC3), top row first, of any size: the
-// grabber converts to RGB and resamples to the size it was asked for.
+// grabber converts to RGB and resamples to the size it was asked for. One-
+// and four-channel 8-bit frames are accepted too and treated as grey and BGRA.
+//
+// read() may block for at most about one frame interval of the source, so
+// that a grabber being closed gets its thread back promptly.
 
 #include <string>
 

@@ -10,7 +10,9 @@
 // (/dev/video0), std::thread, OpenGL for the texture (only with a current
 // context), posix_spawn for the control panel (qv4l2, if installed).
 // Limits on Linux: no driver property pages; "p" starts qv4l2 for the device
-// when it is installed and does nothing otherwise.
+// when it is installed and does nothing otherwise. A panel still open when the
+// grabber is destroyed is left running (it is reaped by init once the game
+// process has ended).
 
 #include <condition_variable>
 #include <memory>
@@ -53,19 +55,26 @@ public:
     // ended; true when a frame is waiting. For drivers of finite sources.
     bool waitForFrame(int timeoutMillis);
     // The source has delivered its last frame (or failed) and every captured
-    // frame has been polled.
+    // frame has been polled. Also true while the grabber is closed.
     bool sourceFinished();
 
     // Opens the camera's control panel without waiting (see header comment).
     void openSettingsDialog();
 
 private:
-    // Implementation details are the grabber's own.
+    // State shared with the capture thread, guarded by its own mutex.
     struct Shared;
+    // Control panel processes started by openSettingsDialog, and the thread
+    // that reaps them when they end.
+    struct PanelChildren;
+
     void captureLoop();
+    void createTexture();
+    void uploadTexture();
 
     std::unique_ptr<FrameSource> source;
     std::unique_ptr<Shared> shared;
+    std::unique_ptr<PanelChildren> panels;
     std::thread captureThread;
     std::vector<unsigned char> framePixels;
     int width = 0;
