@@ -22,6 +22,7 @@ struct ShapeState {
     GLenum windingRule = GLU_TESS_WINDING_ODD;
 
     GLUtesselator* tess = nullptr;
+    bool polygonOpen = false;  // between gluTessBeginPolygon and gluTessEndPolygon
     std::deque<ShapeVertex> vertices;  // handed in by shapeVertex
     std::deque<ShapeVertex> created;   // made by the tessellator at crossings
 
@@ -74,8 +75,12 @@ void GLAPIENTRY tessError(GLenum errorCode) {
     logMessage(LOG_ERROR, "tessError: %s", text ? reinterpret_cast<const char*>(text) : "");
 }
 
+// Ends the tessellator's polygon without handing it a contour (so nothing
+// is drawn and GLU has nothing to complain about), then deletes it.
 void releaseTessellator(ShapeState& s) {
     if (s.tess) {
+        if (s.polygonOpen) gluTessEndPolygon(s.tess);
+        s.polygonOpen = false;
         gluDeleteTess(s.tess);
         s.tess = nullptr;
     }
@@ -126,7 +131,7 @@ void strokeWidth(float width) { glLineWidth(width); }
 
 void shapeBegin() {
     ShapeState& s = shapeState();
-    releaseTessellator(s);  // whatever an unfinished shape left behind
+    releaseTessellator(s);  // an unfinished shape is dropped undrawn
 
     s.tess = gluNewTess();
     if (!s.tess) {
@@ -145,6 +150,7 @@ void shapeBegin() {
     gluTessCallback(s.tess, GLU_TESS_ERROR, reinterpret_cast<_GLUfuncptr>(tessError));
 
     gluTessBeginPolygon(s.tess, nullptr);
+    s.polygonOpen = true;
 }
 
 void shapeVertex(float x, float y) {
@@ -178,5 +184,6 @@ void shapeEnd(bool closed) {
     }
 
     gluTessEndPolygon(s.tess);
+    s.polygonOpen = false;
     releaseTessellator(s);
 }
