@@ -73,7 +73,7 @@ TEST_F(SegmentationTest, ColourRuleBoundaries) {
 
 TEST_F(SegmentationTest, GreyImagesCopyTheMasks) {
     Picture picture;
-    picture.box(20, 20, 60, 50, kRed).box(150, 100, 40, 80, kBlue).box(100, 30, 10, 10, {60, 60, 60});
+    picture.box(20, 20, 80, 60, kRed).box(150, 100, 50, 90, kBlue).box(120, 30, 10, 10, {60, 60, 60});
     deliver(picture);
 
     const cv::Mat& red = app->redGrayImg.getCvImage();
@@ -91,8 +91,8 @@ TEST_F(SegmentationTest, GreyImagesCopyTheMasks) {
             blueCount += b == 255;
         }
     }
-    EXPECT_EQ(redCount, 60 * 50);
-    EXPECT_EQ(blueCount, 40 * 80);
+    EXPECT_EQ(redCount, 80 * 60);
+    EXPECT_EQ(blueCount, 50 * 90);
     ASSERT_EQ(app->redFinder.blobs.size(), 1u);
     ASSERT_EQ(app->blueFinder.blobs.size(), 1u);
 }
