@@ -1,0 +1,468 @@
+// Frame timing, the frame-rate cap, the start of the cycle, input dispatch,
+// the runner and the exit handler, driven without a GLUT main loop.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "Recorder.h"
+#include "frame/ExitHooks.h"
+#include "frame/FrameLoop.h"
+#include "frame/Runner.h"
+#include "frame/Time.h"
+#include "frame/Window.h"
+
+namespace {
+
+std::uint32_t fakeNow = 0;
+std::uint32_t fakeClock() { return fakeNow; }
+
+std::vector<int> sleeps;
+void fakeSleep(int millis) {
+    sleeps.push_back(millis);
+    fakeNow += static_cast<std::uint32_t>(millis);
+}
+
+class FrameLoop : public ::testing::Test {
+protected:
+    void SetUp() override {
+        window = std::make_unique<GlutWindow>();  // resets the class-wide state
+        setSystemClock(fakeClock);
+        fakeNow = 1000;
+        resetElapsedTime();
+        sleeps.clear();
+        clearCoreEvents();
+    }
+    void TearDown() override {
+        clearCoreEvents();
+        setSystemClock(nullptr);
+        GlutWindow::state.app = nullptr;
+    }
+
+    GlutWindowState& state() { return GlutWindow::state; }
+
+    std::unique_ptr<GlutWindow> window;
+    Journal journal;
+};
+
+TEST_F(FrameLoop, ConstructionResetsTheClassWideState) {
+    state().screenMode = gameMode;
+    state().screenModeChanged = false;
+    state().savedWindowX = 5;
+    state().frameCount = 9;
+    state().smoothedFrameRate = 1.0f;
+    state().screenSetupEnabled = false;
+    state().buttonInUse = 2;
+    state().lastFrameStart = 3.0f;
+    GlutWindow fresh;
+    EXPECT_EQ(state().screenMode, windowed);
+    EXPECT_TRUE(state().screenModeChanged);
+    EXPECT_EQ(state().requestedWidth, 0);
+    EXPECT_EQ(state().windowWidth, 0);
+    EXPECT_EQ(state().savedWindowX, -1);
+    EXPECT_EQ(state().savedWindowY, -1);
+    EXPECT_EQ(state().frameCount, 0);
+    EXPECT_EQ(state().framesSinceResize, 0);
+    EXPECT_EQ(state().smoothedFrameRate, 60.0f);
+    EXPECT_EQ(state().lastFrameSeconds, 0.0);
+    EXPECT_EQ(state().lastFrameStart, 0.0f);
+    EXPECT_FALSE(state().frameRateLimited);
+    EXPECT_EQ(state().millisPerFrame, 0);
+    EXPECT_TRUE(state().screenSetupEnabled);
+    EXPECT_EQ(state().buttonInUse, 0);
+    EXPECT_EQ(state().app, nullptr);
+    EXPECT_TRUE(fresh.displayString.empty());
+}
+
+TEST_F(FrameLoop, FrameTimingSmoothsInSinglePrecision) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        const char* name;
+        float lastStart;
+        float now;
+        bool rateUpdated;
+    };
+    const Case cases[] = {
+        {"16 ms", 1.000f, 1.016f, true},
+        {"1 ms", 2.500f, 2.501f, true},
+        {"same millisecond", 1.234f, 1.234f, false},
+        {"clock went back", 2.0f, 1.5f, false},
+        {"not a number", 1.0f, nan, false},
+        {"first pass after a long setup", 0.0f, 3.217f, true},
+    };
+    for (const Case& c : cases) {
+        state().smoothedFrameRate = 60.0f;
+        state().lastFrameStart = c.lastStart;
+        updateFrameTiming(c.now);
+
+        const float d = c.now - c.lastStart;
+        const float factorOld = 0.9f;
+        const float factorNew = 0.1f;
+        const float expectedRate = c.rateUpdated ? factorOld * 60.0f + factorNew * (1.0f / d) : 60.0f;
+        EXPECT_EQ(state().smoothedFrameRate, expectedRate) << c.name;
+        if (std::isnan(c.now)) {
+            EXPECT_TRUE(std::isnan(state().lastFrameSeconds)) << c.name;
+            EXPECT_TRUE(std::isnan(state().lastFrameStart)) << c.name;
+        } else {
+            EXPECT_EQ(state().lastFrameSeconds, static_cast<double>(d)) << c.name;
+            EXPECT_EQ(state().lastFrameStart, c.now) << c.name;
+        }
+    }
+}
+
+TEST_F(FrameLoop, FrameTimingDiffersFromADoublePrecisionBlend) {
+    // 0.9 and 0.1 as floats are not 0.9 and 0.1: the blend must use the float
+    // factors, or the smoothed rate drifts from the reference figures.
+    state().smoothedFrameRate = 60.0f;
+    state().lastFrameStart = 1.0f;
+    updateFrameTiming(1.05f);  // a 50 ms frame
+    const float d = 1.05f - 1.0f;
+    const float inDouble = static_cast<float>(0.9 * 60.0 + 0.1 * (1.0 / static_cast<double>(d)));
+    const float inFloat = 0.9f * 60.0f + 0.1f * (1.0f / d);
+    ASSERT_NE(inDouble, inFloat) << "the case no longer tells the two apart";
+    EXPECT_EQ(state().smoothedFrameRate, inFloat);
+    EXPECT_EQ(state().smoothedFrameRate, 56.0f);
+}
+
+TEST_F(FrameLoop, TwoPassesInTheSameMillisecondKeepTheRate) {
+    fakeNow = 1016;
+    updateFrameTiming(elapsedSeconds());
+    const float rateAfterFirst = state().smoothedFrameRate;
+    EXPECT_NE(rateAfterFirst, 60.0f);
+    updateFrameTiming(elapsedSeconds());
+    EXPECT_EQ(state().smoothedFrameRate, rateAfterFirst);
+    EXPECT_EQ(state().lastFrameSeconds, 0.0);
+}
+
+TEST_F(FrameLoop, TargetFrameRateSetsTheCap) {
+    struct Case {
+        const char* name;
+        float rate;
+        bool limited;
+        int millisPerFrame;
+        float smoothedRate;
+    };
+    // Before each case: millisPerFrame 7, smoothed rate 33.
+    const Case cases[] = {
+        {"0 turns the cap off and keeps the rest", 0.0f, false, 7, 33.0f},
+        {"60 gives 16 ms", 60.0f, true, 16, 60.0f},
+        {"30 gives 33 ms", 30.0f, true, 33, 30.0f},
+        {"1000 gives 1 ms", 1000.0f, true, 1, 1000.0f},
+        {"fractional 2.5 gives 400 ms", 2.5f, true, 400, 2.5f},
+    };
+    for (const Case& c : cases) {
+        state().frameRateLimited = true;
+        state().millisPerFrame = 7;
+        state().smoothedFrameRate = 33.0f;
+        window->setTargetFrameRate(c.rate);
+        EXPECT_EQ(state().frameRateLimited, c.limited) << c.name;
+        EXPECT_EQ(state().millisPerFrame, c.millisPerFrame) << c.name;
+        EXPECT_EQ(state().smoothedFrameRate, c.smoothedRate) << c.name;
+    }
+}
+
+TEST_F(FrameLoop, IdlePassSleepsOutTheRestOfACappedFrame) {
+    struct Case {
+        const char* name;
+        int frameCount;
+        bool limited;
+        int sinceLastIdle;
+        std::vector<int> expectedSleeps;
+    };
+    const Case cases[] = {
+        {"5 ms into a 16 ms frame", 3, true, 5, {11}},
+        {"exactly on time sleeps 0", 3, true, 16, {0}},
+        {"late, no sleep", 3, true, 17, {}},
+        {"cap off", 3, false, 5, {}},
+        {"before the first display pass", 0, true, 5, {}},
+    };
+    for (const Case& c : cases) {
+        window->setTargetFrameRate(c.limited ? 60.0f : 0.0f);
+        state().frameRateLimited = c.limited;
+        state().frameCount = c.frameCount;
+        state().lastIdleMillis = 100;
+        fakeNow = 1000 + 100 + static_cast<std::uint32_t>(c.sinceLastIdle);
+        sleeps.clear();
+        runIdlePass(fakeSleep);
+        EXPECT_EQ(sleeps, c.expectedSleeps) << c.name;
+        EXPECT_EQ(state().lastIdleMillis, elapsedMillis()) << c.name << ": taken after the sleep";
+    }
+}
+
+TEST_F(FrameLoop, IdlePassRunsUpdateThenTheUpdateEvent) {
+    RecordingApp app(journal);
+    listenToCoreEvents(journal);
+    state().app = &app;
+    runIdlePass(fakeSleep);
+    EXPECT_EQ(journal, (Journal{"update", "event update"}));
+}
+
+TEST_F(FrameLoop, BeginCycleRunsSetupAndOneUpdateBeforeTheirEvents) {
+    RecordingApp app(journal);
+    listenToCoreEvents(journal);
+    beginCycle(&app);
+    EXPECT_EQ(state().app, &app);
+    EXPECT_EQ(journal, (Journal{"setup", "update", "event setup", "event update"}));
+}
+
+TEST_F(FrameLoop, KeysReachTheHookThenTheEvent) {
+    struct Case {
+        const char* name;
+        void (*press)(int);
+        int code;
+        Journal expected;
+    };
+    auto keyboard = [](int key) { EXPECT_FALSE(dispatchKeyPressed(key)); };
+    const Case cases[] = {
+        {"character press", +keyboard, 'a', {"keyPressed(97)", "event keyPressed(97)"}},
+        {"character release", dispatchKeyReleased, 'a', {"keyReleased(97)", "event keyReleased(97)"}},
+        {"F1 press", dispatchSpecialPressed, 1, {"keyPressed(257)", "event keyPressed(257)"}},
+        {"F1 release", dispatchSpecialReleased, 1, {"keyReleased(257)", "event keyReleased(257)"}},
+        {"left arrow press", dispatchSpecialPressed, 100, {"keyPressed(356)", "event keyPressed(356)"}},
+        {"special 27 is not Escape", dispatchSpecialPressed, 27, {"keyPressed(283)", "event keyPressed(283)"}},
+    };
+    RecordingApp app(journal);
+    listenToCoreEvents(journal);
+    state().app = &app;
+    for (const Case& c : cases) {
+        journal.clear();
+        c.press(c.code);
+        EXPECT_EQ(journal, c.expected) << c.name;
+    }
+}
+
+TEST_F(FrameLoop, EscapeAsksToEndAfterHookAndEvent) {
+    RecordingApp app(journal);
+    listenToCoreEvents(journal);
+    state().app = &app;
+    EXPECT_TRUE(dispatchKeyPressed(27));
+    EXPECT_EQ(journal, (Journal{"keyPressed(27)", "event keyPressed(27)"}));
+}
+
+TEST_F(FrameLoop, MouseInputIsDroppedBeforeTheFirstDisplayPass) {
+    struct Case {
+        const char* name;
+        void (*send)();
+    };
+    const Case cases[] = {
+        {"press", [] { dispatchMouseButton(0, 0, 10, 20); }},
+        {"release", [] { dispatchMouseButton(2, 1, 10, 20); }},
+        {"drag", [] { dispatchMouseDragged(10, 20); }},
+        {"move", [] { dispatchMouseMoved(10, 20); }},
+    };
+    RecordingApp app(journal);
+    listenToCoreEvents(journal);
+    state().app = &app;
+    state().frameCount = 0;
+    app.mouseX = 3;
+    app.mouseY = 4;
+    state().buttonInUse = 1;
+    for (const Case& c : cases) {
+        journal.clear();
+        c.send();
+        EXPECT_TRUE(journal.empty()) << c.name;
+        EXPECT_EQ(app.mouseX, 3) << c.name;
+        EXPECT_EQ(app.mouseY, 4) << c.name;
+        EXPECT_EQ(state().buttonInUse, 1) << c.name;
+    }
+}
+
+TEST_F(FrameLoop, MouseInputAfterTheFirstDisplayPass) {
+    struct Case {
+        const char* name;
+        void (*send)();
+        Journal expected;
+        int buttonInUse;
+        int mouseX, mouseY;  // what the app's fields hold afterwards
+    };
+    // Before each case buttonInUse is 1 and the app's mouse fields are -1.
+    const Case cases[] = {
+        {"press", [] { dispatchMouseButton(2, 0, 10, 20); },
+         {"mousePressed(10,20,2)", "event mousePressed(10,20,2)"}, 2, 10, 20},
+        {"release: three-argument hook first", [] { dispatchMouseButton(0, 1, 11, 21); },
+         {"mouseReleased(11,21,0)", "mouseReleased()", "event mouseReleased(11,21,0)"}, 0, 11, 21},
+        {"unknown state calls nothing", [] { dispatchMouseButton(2, 5, 12, 22); }, {}, 2, 12, 22},
+        {"drag reports buttonInUse", [] { dispatchMouseDragged(13, 23); },
+         {"mouseDragged(13,23,1)", "event mouseDragged(13,23,1)"}, 1, 13, 23},
+        {"passive move", [] { dispatchMouseMoved(14, 24); },
+         {"mouseMoved(14,24)", "event mouseMoved(14,24,0)"}, 1, 14, 24},
+    };
+    RecordingApp app(journal);
+    listenToCoreEvents(journal);
+    state().app = &app;
+    state().frameCount = 1;
+    for (const Case& c : cases) {
+        journal.clear();
+        state().buttonInUse = 1;
+        app.mouseX = app.mouseY = -1;
+        c.send();
+        EXPECT_EQ(journal, c.expected) << c.name;
+        EXPECT_EQ(state().buttonInUse, c.buttonInUse) << c.name;
+        EXPECT_EQ(app.mouseX, c.mouseX) << c.name;
+        EXPECT_EQ(app.mouseY, c.mouseY) << c.name;
+    }
+}
+
+TEST_F(FrameLoop, DragAfterRightPressLeftPressLeftReleaseReportsTheLeftButton) {
+    RecordingApp app(journal);
+    listenToCoreEvents(journal);
+    state().app = &app;
+    state().frameCount = 1;
+    dispatchMouseButton(2, 0, 5, 5);
+    dispatchMouseButton(0, 0, 6, 6);
+    dispatchMouseButton(0, 1, 7, 7);
+    EXPECT_EQ(state().buttonInUse, 0);
+    journal.clear();
+    dispatchMouseDragged(8, 8);
+    EXPECT_EQ(journal, (Journal{"mouseDragged(8,8,0)", "event mouseDragged(8,8,0)"}));
+}
+
+TEST_F(FrameLoop, ReshapeIsNeverDroppedAndRestartsTheResizeCount) {
+    RecordingApp app(journal);
+    listenToCoreEvents(journal);
+    state().app = &app;
+    state().frameCount = 0;
+    state().framesSinceResize = 9;
+    dispatchReshape(800, 600);
+    EXPECT_EQ(journal, (Journal{"windowResized(800,600)", "event windowResized(800,600)"}));
+    EXPECT_EQ(state().framesSinceResize, 0);
+    const Point size = window->getWindowSize();
+    EXPECT_EQ(size.x, 800.0f);
+    EXPECT_EQ(size.y, 600.0f);
+    EXPECT_EQ(size.z, 0.0f);
+}
+
+TEST_F(FrameLoop, NullAppStillNotifiesEveryEvent) {
+    struct Case {
+        const char* name;
+        void (*send)();
+        Journal expected;
+    };
+    const Case cases[] = {
+        {"cycle start", [] { beginCycle(nullptr); }, {"event setup", "event update"}},
+        {"idle pass", [] { runIdlePass(fakeSleep); }, {"event update"}},
+        {"key press", [] { dispatchKeyPressed('x'); }, {"event keyPressed(120)"}},
+        {"key release", [] { dispatchKeyReleased('x'); }, {"event keyReleased(120)"}},
+        {"special press", [] { dispatchSpecialPressed(2); }, {"event keyPressed(258)"}},
+        {"special release", [] { dispatchSpecialReleased(2); }, {"event keyReleased(258)"}},
+        {"mouse press", [] { dispatchMouseButton(1, 0, 3, 4); }, {"event mousePressed(3,4,1)"}},
+        {"mouse release", [] { dispatchMouseButton(1, 1, 3, 4); }, {"event mouseReleased(3,4,1)"}},
+        {"drag", [] { dispatchMouseDragged(5, 6); }, {"event mouseDragged(5,6,1)"}},
+        {"move", [] { dispatchMouseMoved(7, 8); }, {"event mouseMoved(7,8,0)"}},
+        {"reshape", [] { dispatchReshape(640, 480); }, {"event windowResized(640,480)"}},
+    };
+    listenToCoreEvents(journal);
+    state().frameCount = 1;
+    for (const Case& c : cases) {
+        journal.clear();
+        c.send();
+        EXPECT_EQ(journal, c.expected) << c.name;
+        EXPECT_EQ(state().app, nullptr) << c.name;
+    }
+}
+
+TEST_F(FrameLoop, ScreenModeRequests) {
+    struct Case {
+        const char* name;
+        int modeBefore;
+        void (*request)(GlutWindow&);
+        int modeAfter;
+        bool changed;
+    };
+    const Case cases[] = {
+        {"full screen from windowed", windowed, [](GlutWindow& w) { w.setFullScreen(true); }, fullScreen, true},
+        {"full screen again", fullScreen, [](GlutWindow& w) { w.setFullScreen(true); }, fullScreen, false},
+        {"windowed from full screen", fullScreen, [](GlutWindow& w) { w.setFullScreen(false); }, windowed, true},
+        {"windowed again", windowed, [](GlutWindow& w) { w.setFullScreen(false); }, windowed, false},
+        {"game mode ignores set", gameMode, [](GlutWindow& w) { w.setFullScreen(false); }, gameMode, false},
+        {"toggle from windowed", windowed, [](GlutWindow& w) { w.toggleFullScreen(); }, fullScreen, true},
+        {"toggle from full screen", fullScreen, [](GlutWindow& w) { w.toggleFullScreen(); }, windowed, true},
+        {"game mode ignores toggle", gameMode, [](GlutWindow& w) { w.toggleFullScreen(); }, gameMode, false},
+    };
+    for (const Case& c : cases) {
+        state().screenMode = c.modeBefore;
+        state().screenModeChanged = false;
+        c.request(*window);
+        EXPECT_EQ(window->getScreenMode(), c.modeAfter) << c.name;
+        EXPECT_EQ(state().screenModeChanged, c.changed) << c.name;
+    }
+}
+
+// A window that records what the runner asks of it, without GLUT.
+class RecordingWindow : public BaseWindow {
+public:
+    explicit RecordingWindow(Journal& journal) : journal(journal) {}
+    void openWindow(int w, int h, int mode) override {
+        journal.push_back("open " + std::to_string(w) + "x" + std::to_string(h) + " mode " + std::to_string(mode));
+    }
+    void installCallbacks() override { journal.push_back("installCallbacks"); }
+    void runLoop(BaseApp* app) override {
+        journal.push_back("runLoop elapsed " + std::to_string(elapsedMillis()));
+        loopApp = app;
+    }
+    Point getWindowSize() override {
+        Point p;
+        p.x = 640.9f;
+        p.y = 480.9f;
+        return p;
+    }
+
+    BaseApp* loopApp = nullptr;
+    Journal& journal;
+};
+
+Journal* closerJournal = nullptr;
+void recordSoundClosed() { closerJournal->push_back("sound closed"); }
+
+TEST_F(FrameLoop, RunnerHandsTheAppToTheWindow) {
+    // The runner keeps the window, and with it the journal, for the rest of
+    // the process.
+    static Journal& runJournal = *new Journal;
+    static RecordingWindow& fakeWindow = *new RecordingWindow(runJournal);
+    openMainWindow(fakeWindow, 1024, 768, windowed);
+    EXPECT_EQ(getWindowWidth(), 640) << "truncated";
+    EXPECT_EQ(getWindowHeight(), 480) << "truncated";
+
+    auto* app = new RecordingApp(runJournal);
+    app->mouseX = 9;
+    app->mouseY = 9;
+    fakeNow = 5000;
+    std::srand(5000);
+    const int expectedFirstRand = std::rand();
+    std::srand(1);
+    startApp(app);
+    EXPECT_EQ(getCurrentApp(), app);
+    EXPECT_EQ(fakeWindow.loopApp, app);
+    EXPECT_EQ(app->mouseX, 0);
+    EXPECT_EQ(app->mouseY, 0);
+    EXPECT_EQ(std::rand(), expectedFirstRand) << "seeded from the millisecond clock";
+    EXPECT_EQ(runJournal, (Journal{"open 1024x768 mode 0", "installCallbacks", "runLoop elapsed 0"}));
+
+    // The exit sequence, run by hand here (the process tests run it at exit).
+    closerJournal = &runJournal;
+    setSoundSystemCloser(recordSoundClosed);
+    listenToCoreEvents(runJournal);
+    runJournal.clear();
+    exitHandler();
+    EXPECT_EQ(runJournal, (Journal{"sound closed", "exit", "event exit", "app destroyed"}));
+    EXPECT_EQ(getCurrentApp(), nullptr);
+
+    // Nothing is left to close or delete a second time.
+    runJournal.clear();
+    exitHandler();
+    EXPECT_EQ(runJournal, (Journal{"event exit"}));
+
+    // A null app: no hook, no deletion, the event still goes out.
+    startApp(nullptr);
+    setSoundSystemCloser(recordSoundClosed);
+    runJournal.clear();
+    exitHandler();
+    EXPECT_EQ(runJournal, (Journal{"sound closed", "event exit"}));
+    clearCoreEvents();
+}
+
+}  // namespace
