@@ -1,0 +1,138 @@
+// findBlobs on a busy 320x240 mask against the bare OpenCV calls that make
+// the same records, and a check that repeated searches keep their buffer.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <vector>
+
+#include <opencv2/imgproc.hpp>
+
+#include "vision/ContourFinder.h"
+
+namespace {
+
+class CountingFinder : public ContourFinder {
+public:
+    int allocations() const { return workImageAllocations; }
+};
+
+// Four many-pointed stars (outlines of 500+ points), eight plain shapes and a
+// sprinkle of specks below the area bound.
+GrayscaleImage& busyMask() {
+    static GrayscaleImage mask;
+    if (mask.isAllocated()) return mask;
+    mask.allocate(320, 240);
+    cv::Mat& m = mask.getCvImage();
+    const cv::Point centres[4] = {{60, 60}, {180, 60}, {60, 175}, {180, 175}};
+    for (const cv::Point& c : centres) {
+        std::vector<cv::Point> star;
+        const int spikes = 14;
+        for (int i = 0; i < 2 * spikes; ++i) {
+            const double r = (i % 2 == 0) ? 52.0 : 18.0;
+            const double a = M_PI * i / spikes;
+            star.emplace_back(c.x + static_cast<int>(std::lround(r * std::cos(a))),
+                              c.y + static_cast<int>(std::lround(r * std::sin(a))));
+        }
+        cv::fillPoly(m, std::vector<std::vector<cv::Point>>{star}, cv::Scalar(255));
+    }
+    for (int i = 0; i < 4; ++i) {
+        cv::rectangle(m, cv::Rect(250, 10 + 55 * i, 20 + 4 * i, 40), cv::Scalar(255), cv::FILLED);
+        cv::circle(m, cv::Point(295, 30 + 55 * i), 10 + 2 * i, cv::Scalar(255), cv::FILLED);
+    }
+    for (int i = 0; i < 30; ++i) m.at<uchar>(5 + 7 * i % 230, 3 + 11 * i % 240) = 255;
+    return mask;
+}
+
+// The same records made straight from OpenCV, without the finder around them.
+int bareSearch(const cv::Mat& mask, std::vector<Blob>& out) {
+    std::vector<std::vector<cv::Point>> contours;
+    cv::findContours(mask, contours, cv::RETR_EXTERNAL, cv::CHAIN_APPROX_NONE);
+    std::vector<std::pair<float, int>> kept;
+    for (size_t i = 0; i < contours.size(); ++i) {
+        const float area = std::fabs(static_cast<float>(cv::contourArea(contours[i], true)));
+        if (20.0f < area && area < 27200.0f) kept.emplace_back(area, static_cast<int>(i));
+    }
+    std::sort(kept.begin(), kept.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    out.clear();
+    for (size_t i = 0; i < std::min<size_t>(10, kept.size()); ++i) {
+        const std::vector<cv::Point>& c = contours[kept[i].second];
+        Blob b;
+        const float signedArea = static_cast<float>(cv::contourArea(c, true));
+        b.area = std::fabs(signedArea);
+        b.isHole = signedArea > 0.0f;
+        b.perimeter = static_cast<float>(cv::arcLength(c, true));
+        const cv::Rect r = cv::boundingRect(c);
+        b.boundingRect = Rectangle{float(r.x), float(r.y), float(r.width), float(r.height)};
+        const cv::Moments mo = cv::moments(c, false);
+        b.centroid = Point{float(mo.m10 / mo.m00), float(mo.m01 / mo.m00), 0.0f};
+        b.points.reserve(c.size());
+        for (const cv::Point& p : c) b.points.push_back(Point{float(p.x), float(p.y), 0.0f});
+        b.pointCount = static_cast<int>(b.points.size());
+        out.push_back(std::move(b));
+    }
+    return static_cast<int>(out.size());
+}
+
+void describe(benchmark::State& state, const std::vector<Blob>& blobs) {
+    int points = 0, longOutlines = 0;
+    for (const Blob& b : blobs) {
+        points += b.pointCount;
+        longOutlines += b.pointCount >= 500;
+    }
+    state.counters["blobs"] = static_cast<double>(blobs.size());
+    state.counters["points"] = points;
+    state.counters["outlines_500plus"] = longOutlines;
+}
+
+void BM_FindBlobs(benchmark::State& state) {
+    const GrayscaleImage& mask = busyMask();
+    CountingFinder finder;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(finder.findBlobs(mask, 20, 27200, 10, false, false));
+    }
+    describe(state, finder.blobs);
+    state.counters["work_allocations"] = finder.allocations();
+}
+BENCHMARK(BM_FindBlobs)->Unit(benchmark::kMicrosecond);
+
+void BM_BareOpenCv(benchmark::State& state) {
+    const cv::Mat& mask = busyMask().getCvImage();
+    std::vector<Blob> blobs;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(bareSearch(mask, blobs));
+    }
+    describe(state, blobs);
+}
+BENCHMARK(BM_BareOpenCv)->Unit(benchmark::kMicrosecond);
+
+// Both in the same loop, alternating, so drift in the machine hits both.
+void BM_FinderOverBare(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    const GrayscaleImage& mask = busyMask();
+    CountingFinder finder;
+    std::vector<Blob> blobs;
+    Clock::duration finderTime{}, bareTime{};
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        benchmark::DoNotOptimize(finder.findBlobs(mask, 20, 27200, 10, false, false));
+        const auto t1 = Clock::now();
+        benchmark::DoNotOptimize(bareSearch(mask.getCvImage(), blobs));
+        const auto t2 = Clock::now();
+        finderTime += t1 - t0;
+        bareTime += t2 - t1;
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["finder_us"] = std::chrono::duration<double, std::micro>(finderTime).count() / n;
+    state.counters["bare_us"] = std::chrono::duration<double, std::micro>(bareTime).count() / n;
+    state.counters["ratio"] = std::chrono::duration<double>(finderTime).count() /
+                              std::chrono::duration<double>(bareTime).count();
+    state.counters["work_allocations"] = finder.allocations();
+}
+BENCHMARK(BM_FinderOverBare)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
