@@ -24,7 +24,8 @@ public:
     CvImage(const CvImage&) = delete;
 
     // Creates the pixel store (8-bit, channels() channels), zero-filled,
-    // with the region of interest covering the whole image.
+    // with the region of interest covering the whole image. A size of 0 or
+    // less logs an error and leaves the image unallocated.
     void allocate(int width, int height);
     // Releases the pixel store; the image reads as unallocated afterwards.
     void clear();
@@ -39,6 +40,7 @@ public:
     // A view of the region of interest (shares pixels).
     cv::Mat roiView() const;
 
+    // The region is clipped to the image, so a view of it is always valid.
     void setROI(int x, int y, int width, int height);
     void setROI(const Rectangle& rect);
     Rectangle getROI() const;
