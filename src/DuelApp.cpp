@@ -1,6 +1,8 @@
 #include "src/DuelApp.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <iostream>
 #include <limits>
 
@@ -53,6 +55,18 @@ struct ColourRule {
           minB(lowerLimit(static_cast<float>(base[5]) + offsets[5])) {}
 };
 
+// Writes four mask pixels (12 bytes: each pixel's 0 or 1 as three bytes of 0
+// or 255) with one 8-byte and one 4-byte store; the byte layout assumes a
+// little-endian machine.
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "mask stores are laid out little-endian");
+inline void storeGroup(unsigned char* out, uint64_t in0, uint64_t in1, uint64_t in2, uint64_t in3) {
+    const uint64_t low = ((0 - in0) & 0x0000000000FFFFFFull) | ((0 - in1) & 0x0000FFFFFF000000ull) |
+                         ((0 - in2) & 0xFFFF000000000000ull);
+    const uint32_t high = static_cast<uint32_t>(((0 - in2) & 0x000000FFull) | ((0 - in3) & 0xFFFFFF00ull));
+    std::memcpy(out, &low, sizeof low);
+    std::memcpy(out + 8, &high, sizeof high);
+}
+
 bool isNoAim(const Point& aim) { return aim.x == 0.0f || aim.y == 0.0f || aim.z == 0.0f; }
 
 // True when every coordinate is a whole number small enough that any sum of
@@ -93,23 +107,31 @@ void DuelApp::update() {
     if (!grabber.hasNewFrame()) return;
     const unsigned char* pixels = grabber.getFramePixels();
 
-    // One pass over the frame; the limits are fixed for the whole pass.
+    // Each rule is a box, so it splits into one test per channel. The tests
+    // are evaluated once per channel value into small tables (bit 0: the red
+    // rule's limits hold, bit 1: the blue rule's), and the pass over the
+    // frame only combines three table entries per pixel: the same verdicts as
+    // comparing every pixel, for any offsets.
     const ColourRule red(redRuleBase, redAdj);
     const ColourRule blue(blueRuleBase, bluAdj);
+    unsigned char passR[256], passG[256], passB[256];
+    for (int v = 0; v < 256; ++v) {
+        passR[v] = static_cast<unsigned char>((v < red.maxR && v > red.minR) | (v < blue.maxR && v > blue.minR) << 1);
+        passG[v] = static_cast<unsigned char>((v < red.maxG && v > red.minG) | (v < blue.maxG && v > blue.minG) << 1);
+        passB[v] = static_cast<unsigned char>((v < red.maxB && v > red.minB) | (v < blue.maxB && v > blue.minB) << 1);
+    }
     unsigned char* redMask = redMaskPixels.get();
     unsigned char* blueMask = blueMaskPixels.get();
-    for (int i = 0; i < maskBytes; i += 3) {
-        const int r = pixels[i];
-        const int g = pixels[i + 1];
-        const int b = pixels[i + 2];
-        const unsigned char redValue =
-            (r < red.maxR && g < red.maxG && b < red.maxB && r > red.minR && g > red.minG && b > red.minB)
-                ? 255 : 0;
-        const unsigned char blueValue =
-            (r < blue.maxR && g < blue.maxG && b < blue.maxB && r > blue.minR && g > blue.minG && b > blue.minB)
-                ? 255 : 0;
-        redMask[i] = redMask[i + 1] = redMask[i + 2] = redValue;
-        blueMask[i] = blueMask[i + 1] = blueMask[i + 2] = blueValue;
+    // Four pixels at a time, so each mask gets its 12 bytes in two stores
+    // instead of twelve (230400 is a multiple of 12).
+    static_assert(maskBytes % 12 == 0, "the frame holds whole groups of four pixels");
+    for (int i = 0; i < maskBytes; i += 12) {
+        const uint64_t p0 = passR[pixels[i]] & passG[pixels[i + 1]] & passB[pixels[i + 2]];
+        const uint64_t p1 = passR[pixels[i + 3]] & passG[pixels[i + 4]] & passB[pixels[i + 5]];
+        const uint64_t p2 = passR[pixels[i + 6]] & passG[pixels[i + 7]] & passB[pixels[i + 8]];
+        const uint64_t p3 = passR[pixels[i + 9]] & passG[pixels[i + 10]] & passB[pixels[i + 11]];
+        storeGroup(redMask + i, p0 & 1u, p1 & 1u, p2 & 1u, p3 & 1u);
+        storeGroup(blueMask + i, p0 >> 1, p1 >> 1, p2 >> 1, p3 >> 1);
     }
 
     maskColorImg.setFromPixels(redMask, frameWidth, frameHeight);
