@@ -465,4 +465,22 @@ TEST_F(FrameLoop, RunnerHandsTheAppToTheWindow) {
     clearCoreEvents();
 }
 
+TEST(EndProgram, ExitsWithStatusZeroOnlyWhileNoExitIsUnderWay) {
+    // freeglut's own tear-down at exit calls the window's close callback
+    // again; that second request must not start another exit.
+    struct Case {
+        const char* name;
+        void (*run)();
+        int exitCode;
+    };
+    const Case cases[] = {
+        {"first request exits with 0", [] { endProgram(); std::exit(3); }, 0},
+        {"repeat after a request returns", [] { markProgramEnding(); endProgram(); std::exit(3); }, 3},
+        {"request during the exit handler returns", [] { exitHandler(); endProgram(); std::exit(3); }, 3},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EXIT(c.run(), ::testing::ExitedWithCode(c.exitCode), "") << c.name;
+    }
+}
+
 }  // namespace

@@ -1,0 +1,109 @@
+// A small application on the real frame for the process tests. It reports
+// each step of the exit sequence on standard output, optionally sets a
+// background colour in update, and draws one-pixel marks in draw.
+//
+//   frame_probe_app [--background R G B] [--mark X Y]...
+//
+// After the fifth finished display pass it prints "window 0x<id>" (the X
+// window it draws into) and "drawn".
+
+#include <GL/gl.h>
+#include <GL/glx.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "frame/BaseApp.h"
+#include "frame/DrawState.h"
+#include "frame/Events.h"
+#include "frame/ExitHooks.h"
+#include "frame/Runner.h"
+#include "frame/Window.h"
+
+namespace {
+
+void say(const char* line) {
+    std::printf("%s\n", line);
+    std::fflush(stdout);
+}
+
+void closeSound() { say("sound closed"); }
+
+void onExitEvent(EventArgs&) { say("exit event"); }
+
+struct Mark {
+    int x, y;
+};
+
+class ProbeApp : public BaseApp {
+public:
+    ~ProbeApp() override { say("app destroyed"); }
+
+    void setup() override { say("setup"); }
+
+    void update() override {
+        if (hasBackground) setBackgroundColor(background[0], background[1], background[2]);
+    }
+
+    void draw() override {
+        glColor3ub(255, 0, 0);
+        glBegin(GL_QUADS);
+        for (const Mark& m : marks) {
+            // The unit square whose top-left corner is (x, y): exactly one
+            // window pixel under the pixel projection.
+            glVertex2f(static_cast<float>(m.x), static_cast<float>(m.y));
+            glVertex2f(static_cast<float>(m.x + 1), static_cast<float>(m.y));
+            glVertex2f(static_cast<float>(m.x + 1), static_cast<float>(m.y + 1));
+            glVertex2f(static_cast<float>(m.x), static_cast<float>(m.y + 1));
+        }
+        glEnd();
+        if (++drawCount == 5) {
+            std::printf("window 0x%lx\n", static_cast<unsigned long>(glXGetCurrentDrawable()));
+            say("drawn");
+        }
+    }
+
+    void exit() override { say("exit hook"); }
+
+    void keyPressed(int key) override {
+        std::printf("keyPressed %d\n", key);
+        std::fflush(stdout);
+    }
+
+    bool hasBackground = false;
+    int background[3] = {0, 0, 0};
+    std::vector<Mark> marks;
+    int drawCount = 0;
+};
+
+int toInt(const char* text) { return static_cast<int>(std::strtol(text, nullptr, 10)); }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    auto* app = new ProbeApp();
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--background") == 0 && i + 3 < argc) {
+            app->hasBackground = true;
+            for (int c = 0; c < 3; ++c) app->background[c] = toInt(argv[++i]);
+        } else if (std::strcmp(argv[i], "--mark") == 0 && i + 2 < argc) {
+            Mark m;
+            m.x = toInt(argv[++i]);
+            m.y = toInt(argv[++i]);
+            app->marks.push_back(m);
+        } else {
+            std::fprintf(stderr, "frame_probe_app: unknown argument %s\n", argv[i]);
+            return 2;
+        }
+    }
+
+    setSoundSystemCloser(closeSound);
+    coreEvents.exit.addListener(onExitEvent);
+
+    GlutWindow window;
+    openMainWindow(window, 1024, 768, windowed);
+    startApp(app);
+    return 0;
+}

@@ -1,0 +1,158 @@
+#!/usr/bin/env bash
+# Process tests of the frame on a real X display:
+#   window   - a 1024x768 client area with an empty title
+#   colours  - the background colour the app sets (or the default grey) fills
+#              the window, and one-pixel marks land on the window pixel they
+#              were drawn at, counted from the top-left corner
+#   escape   - Escape ends the program with status 0 and runs the exit
+#              sequence once, in order
+#   close    - a window-manager close request does the same
+#
+# usage: window_process_test.sh CASE PROBE_APP XWIN
+# Exits 77 (skipped) without a DISPLAY.
+set -u
+
+case_name="$1"
+probe="$2"
+xwin="$3"
+
+if [ -z "${DISPLAY:-}" ]; then
+    echo "no DISPLAY; skipped"
+    exit 77
+fi
+
+work="$(mktemp -d)"
+app_pid=""
+cleanup() {
+    if [ -n "$app_pid" ] && kill -0 "$app_pid" 2>/dev/null; then
+        kill "$app_pid" 2>/dev/null
+        wait "$app_pid" 2>/dev/null
+    fi
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+failures=0
+fail() {
+    echo "FAIL: $*"
+    failures=$((failures + 1))
+}
+expect_eq() {  # what got expected
+    if [ "$2" == "$3" ]; then
+        echo "ok: $1 = '$2'"
+    else
+        fail "$1: got '$2', expected '$3'"
+    fi
+}
+
+# Starts the probe with the given arguments and waits until it has finished
+# five display passes; sets app_pid and window.
+start_probe() {
+    "$probe" "$@" >"$work/out.txt" 2>"$work/err.txt" &
+    app_pid=$!
+    for _ in $(seq 1 200); do
+        grep -q '^drawn$' "$work/out.txt" 2>/dev/null && break
+        if ! kill -0 "$app_pid" 2>/dev/null; then break; fi
+        sleep 0.05
+    done
+    if ! grep -q '^drawn$' "$work/out.txt"; then
+        echo "probe did not draw; output:"
+        cat "$work/out.txt" "$work/err.txt"
+        exit 1
+    fi
+    window="$(sed -n 's/^window //p' "$work/out.txt")"
+    [ -n "$window" ] || { echo "probe printed no window id"; exit 1; }
+}
+
+# With no window manager freeglut's window sits at (-1, -1), partly off the
+# screen, where X keeps no pixels. Move it fully on-screen and let the loop
+# redraw it there.
+bring_on_screen() {
+    "$xwin" move "$window" 10 10 || { echo "cannot move the window"; exit 1; }
+    sleep 0.5
+}
+
+# Waits for the probe to end; sets status (124 when it did not end in time).
+wait_for_exit() {
+    for _ in $(seq 1 100); do
+        kill -0 "$app_pid" 2>/dev/null || break
+        sleep 0.05
+    done
+    if kill -0 "$app_pid" 2>/dev/null; then
+        status=124
+        return
+    fi
+    wait "$app_pid"
+    status=$?
+    app_pid=""
+}
+
+check_exit_sequence() {
+    local expected="$1"
+    local got
+    got="$(grep -E '^(sound closed|exit hook|exit event|app destroyed|keyPressed .*)$' "$work/out.txt" | tr '\n' '|')"
+    expect_eq "exit sequence" "$got" "$expected"
+    if grep -q "GLUT app is being terminated!" "$work/out.txt"; then
+        fail "verbose termination message printed at the default threshold"
+    fi
+}
+
+pixel() { "$xwin" pixel "$window" "$1" "$2"; }
+
+case "$case_name" in
+window)
+    start_probe
+    found="$("$xwin" find 1024 768 2000)"
+    expect_eq "window found by size is the one the app draws into" "$found" "$window"
+    expect_eq "client size" "$("$xwin" size "$window")" "1024x768"
+    title_lines="$("$xwin" title "$window" | wc -l)"
+    expect_eq "title" "$("$xwin" title "$window")" ""
+    expect_eq "title property present" "$title_lines" "1"
+    ;;
+colours)
+    start_probe
+    bring_on_screen
+    expect_eq "default background, never set" "$(pixel 600 400)" "200 200 200"
+    kill "$app_pid"; wait "$app_pid" 2>/dev/null; app_pid=""
+
+    start_probe --background 30 144 90 --mark 0 0 --mark 517 300 --mark 1023 767
+    bring_on_screen
+    expect_eq "background the app set" "$(pixel 600 400)" "30 144 90"
+    for m in "0 0" "517 300" "1023 767"; do
+        set -- $m
+        x=$1; y=$2
+        expect_eq "mark at ($x, $y)" "$(pixel "$x" "$y")" "255 0 0"
+        for n in "$((x - 1)) $y" "$((x + 1)) $y" "$x $((y - 1))" "$x $((y + 1))"; do
+            set -- $n
+            if [ "$1" -ge 0 ] && [ "$1" -lt 1024 ] && [ "$2" -ge 0 ] && [ "$2" -lt 768 ]; then
+                expect_eq "beside the mark at ($1, $2)" "$(pixel "$1" "$2")" "30 144 90"
+            fi
+        done
+    done
+    ;;
+escape)
+    start_probe
+    xdotool keydown --window "$window" Escape
+    wait_for_exit
+    expect_eq "exit status" "$status" "0"
+    check_exit_sequence "keyPressed 27|sound closed|exit hook|exit event|app destroyed|"
+    ;;
+close)
+    start_probe
+    "$xwin" close "$window" || fail "xwin close"
+    wait_for_exit
+    expect_eq "exit status" "$status" "0"
+    check_exit_sequence "sound closed|exit hook|exit event|app destroyed|"
+    ;;
+*)
+    echo "unknown case $case_name"
+    exit 2
+    ;;
+esac
+
+if [ "$failures" -ne 0 ]; then
+    echo "--- probe output"
+    cat "$work/out.txt" "$work/err.txt"
+    exit 1
+fi
+exit 0
