@@ -1,0 +1,39 @@
+#pragma once
+
+// A built-in synthetic duel: a red and a blue wedge facing each other, each
+// bobbing up and down and turning a little, so that both players aim, fire
+// and now and then hit. Every frame is a pure function of its index, so a
+// replay of the demo is the same on every run.
+
+#include <chrono>
+
+#include <opencv2/core.hpp>
+
+#include "platform/FrameSource.h"
+
+class DemoSource : public FrameSource {
+public:
+    static constexpr int width = 320;
+    static constexpr int height = 240;
+
+    // frameLimit < 0: endless. fps <= 0: frames as fast as asked.
+    DemoSource(int frameLimit, double fps);
+
+    bool open(int requestedWidth, int requestedHeight) override;
+    bool read(cv::Mat& bgrFrame) override;
+    void close() override {}
+
+    // The picture of frame k (RGB), and where each wedge's tip is.
+    struct Scene {
+        cv::Point2d redTip, blueTip;
+        double redHeading, blueHeading;  // radians, direction the tip points to
+    };
+    static Scene sceneAt(int k);
+    static cv::Mat frameRgb(int k);
+
+private:
+    int frameLimit;
+    double fps;
+    int next = 0;
+    std::chrono::steady_clock::time_point nextDue;
+};
