@@ -1,0 +1,246 @@
+// The display pass on a real GLUT window (Mesa under Xvfb): clearing with and
+// without auto-clear, the buffer drawing goes to, the pixel projection, and
+// the frame counters. Skipped without a DISPLAY.
+
+#include <GL/freeglut.h>
+#include <GL/glu.h>
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdlib>
+#include <functional>
+#include <string>
+
+#include "Recorder.h"
+#include "frame/DrawState.h"
+#include "frame/FrameLoop.h"
+#include "frame/Runner.h"
+#include "frame/Window.h"
+
+namespace {
+
+using Rgb = std::array<int, 3>;
+
+Rgb readPixel(GLenum buffer, int x, int yFromTop) {
+    unsigned char px[4] = {0, 0, 0, 0};
+    glReadBuffer(buffer);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(x, getWindowHeight() - 1 - yFromTop, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px);
+    return {px[0], px[1], px[2]};
+}
+
+void fillPixel(int x, int y, unsigned char r, unsigned char g, unsigned char b) {
+    glColor3ub(r, g, b);
+    glBegin(GL_QUADS);
+    glVertex2f(x, y);
+    glVertex2f(x + 1, y);
+    glVertex2f(x + 1, y + 1);
+    glVertex2f(x, y + 1);
+    glEnd();
+}
+
+// Runs a callback inside the draw hook, where the pass has cleared and set up
+// the projection but not yet presented.
+class ProbeApp : public BaseApp {
+public:
+    void draw() override {
+        if (onDraw) onDraw();
+    }
+    std::function<void()> onDraw;
+};
+
+class DisplayPass : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        if (std::getenv("DISPLAY") == nullptr) return;
+        window = new GlutWindow();
+        openMainWindow(*window, 320, 240, windowed);
+        window->installCallbacks();
+    }
+
+    void SetUp() override {
+        if (window == nullptr) GTEST_SKIP() << "no DISPLAY";
+        GlutWindow::state.app = &app;
+        GlutWindow::state.frameCount = 0;
+        GlutWindow::state.framesSinceResize = 0;
+        setBackgroundAutoClear(true);
+        app.onDraw = nullptr;
+    }
+
+    void TearDown() override {
+        if (window == nullptr) return;
+        setBackgroundAutoClear(true);
+        GlutWindow::state.app = nullptr;
+    }
+
+    static GlutWindow* window;
+    ProbeApp app;
+};
+
+GlutWindow* DisplayPass::window = nullptr;
+
+TEST_F(DisplayPass, AutoClearClearsTheBackBufferToTheBackgroundBeforeDrawing) {
+    struct Case {
+        const char* name;
+        std::function<void()> setColour;
+        Rgb expected;
+    };
+    const Case cases[] = {
+        {"defaults: grey 200", [] { resetDrawingDefaults(); }, {200, 200, 200}},
+        {"grey 100", [] { setBackgroundColor(100, 100, 100); }, {100, 100, 100}},
+        {"colour", [] { setBackgroundColor(10, 20, 250); }, {10, 20, 250}},
+    };
+    for (const Case& c : cases) {
+        c.setColour();
+        GLint drawBuffer = 0;
+        Rgb seen{};
+        // Leave a mark in the first pass; the second must clear it first.
+        app.onDraw = [] { fillPixel(5, 5, 255, 0, 0); };
+        runDisplayPass();
+        app.onDraw = [&] {
+            glGetIntegerv(GL_DRAW_BUFFER, &drawBuffer);
+            seen = readPixel(GL_BACK, 5, 5);
+        };
+        GlutWindow::state.frameCount = 10;
+        runDisplayPass();
+        EXPECT_EQ(seen, c.expected) << c.name;
+        EXPECT_EQ(drawBuffer, GL_BACK) << c.name;
+        EXPECT_EQ(getBackgroundColor().a, 1.0f) << c.name;
+    }
+}
+
+TEST_F(DisplayPass, WithoutAutoClearTheFirstPassesAndThoseAfterAReshapeClear) {
+    struct Case {
+        const char* name;
+        int frameCount;
+        int framesSinceResize;
+        bool clearedBeforeDrawing;
+        bool clearedAfterDrawing;
+    };
+    const Case cases[] = {
+        {"first pass", 0, 0, true, true},
+        {"third pass", 2, 2, true, true},
+        {"fourth pass", 3, 3, false, false},
+        {"first pass after a later reshape", 7, 0, false, true},
+        {"third pass after a reshape", 9, 2, false, true},
+        {"fourth pass after a reshape", 10, 3, false, false},
+        {"early pass long after a reshape", 1, 5, true, false},
+    };
+    setBackgroundColor(0, 0, 80);
+    setBackgroundAutoClear(false);
+    const Rgb background{0, 0, 80};
+    const Rgb stale{0, 255, 0};
+    const Rgb mark{255, 0, 0};
+    for (const Case& c : cases) {
+        // Something already in the front buffer before the pass.
+        glDrawBuffer(GL_FRONT);
+        setupPixelProjection();
+        fillPixel(20, 20, 0, 255, 0);
+        glFlush();
+        ASSERT_EQ(readPixel(GL_FRONT, 20, 20), stale) << c.name;
+
+        GlutWindow::state.frameCount = c.frameCount;
+        GlutWindow::state.framesSinceResize = c.framesSinceResize;
+        Rgb staleInDraw{};
+        GLint drawBuffer = 0;
+        app.onDraw = [&] {
+            glGetIntegerv(GL_DRAW_BUFFER, &drawBuffer);
+            staleInDraw = readPixel(GL_FRONT, 20, 20);
+            fillPixel(30, 30, 255, 0, 0);
+        };
+        runDisplayPass();
+        glFinish();
+        EXPECT_EQ(drawBuffer, GL_FRONT) << c.name;
+        EXPECT_EQ(staleInDraw, c.clearedBeforeDrawing ? background : stale) << c.name;
+        EXPECT_EQ(readPixel(GL_FRONT, 30, 30), c.clearedAfterDrawing ? background : mark) << c.name;
+        EXPECT_EQ(GlutWindow::state.frameCount, c.frameCount + 1) << c.name;
+        EXPECT_EQ(GlutWindow::state.framesSinceResize, c.framesSinceResize + 1) << c.name;
+    }
+}
+
+TEST_F(DisplayPass, BackgroundColourWithoutAutoClearIsAppliedAtOnce) {
+    setBackgroundAutoClear(false);
+    glDrawBuffer(GL_FRONT);
+    setBackgroundColor(60, 70, 80);
+    glFinish();
+    EXPECT_EQ(readPixel(GL_FRONT, 100, 100), (Rgb{60, 70, 80}));
+}
+
+TEST_F(DisplayPass, TurningAutoClearBackOnDrawsToTheBackBufferAgain) {
+    // Otherwise the picture would go to the front buffer and the swap would
+    // show a stale back buffer.
+    setBackgroundAutoClear(false);
+    GlutWindow::state.frameCount = 5;
+    GlutWindow::state.framesSinceResize = 5;
+    runDisplayPass();
+    setBackgroundAutoClear(true);
+    GLint drawBuffer = 0;
+    app.onDraw = [&] { glGetIntegerv(GL_DRAW_BUFFER, &drawBuffer); };
+    runDisplayPass();
+    EXPECT_EQ(drawBuffer, GL_BACK);
+}
+
+TEST_F(DisplayPass, PixelProjectionMapsDrawingUnitsToWindowPixelsFromTheTopLeft) {
+    struct Case {
+        const char* name;
+        bool screenSetup;
+    };
+    const Case cases[] = {{"screen set-up on", true}, {"screen set-up off", false}};
+    for (const Case& c : cases) {
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        if (c.screenSetup) {
+            window->enableScreenSetup();
+        } else {
+            window->disableScreenSetup();
+        }
+        GLdouble model[16], projection[16];
+        GLint viewport[4];
+        app.onDraw = [&] {
+            glGetDoublev(GL_MODELVIEW_MATRIX, model);
+            glGetDoublev(GL_PROJECTION_MATRIX, projection);
+            glGetIntegerv(GL_VIEWPORT, viewport);
+        };
+        runDisplayPass();
+        EXPECT_EQ(viewport[2], 320) << c.name;
+        EXPECT_EQ(viewport[3], 240) << c.name;
+        const double points[][2] = {{0, 0}, {320, 240}, {100.5, 17.25}, {319, 0}};
+        for (const auto& p : points) {
+            GLdouble wx, wy, wz;
+            ASSERT_TRUE(gluProject(p[0], p[1], 0.0, model, projection, viewport, &wx, &wy, &wz));
+            if (c.screenSetup) {
+                EXPECT_NEAR(wx, p[0], 1e-3) << c.name;
+                EXPECT_NEAR(wy, 240.0 - p[1], 1e-3) << c.name << ": y runs down from the top";
+            } else {
+                // Identity matrices: the unit square fills the viewport.
+                EXPECT_NEAR(wx, (p[0] + 1.0) * 160.0, 1e-3) << c.name;
+            }
+        }
+    }
+    window->enableScreenSetup();
+}
+
+TEST_F(DisplayPass, HeightZeroGetsAViewportOfHeightOne) {
+    GlutWindow::state.windowHeight = 0;
+    GLint viewport[4] = {0, 0, 0, 0};
+    app.onDraw = [&] { glGetIntegerv(GL_VIEWPORT, viewport); };
+    runDisplayPass();
+    GlutWindow::state.windowHeight = 240;
+    EXPECT_EQ(viewport[2], 320);
+    EXPECT_EQ(viewport[3], 1);
+}
+
+TEST_F(DisplayPass, NullAppStillNotifiesTheDrawEventAndCountsTheFrame) {
+    Journal journal;
+    listenToCoreEvents(journal);
+    GlutWindow::state.app = nullptr;
+    GlutWindow::state.frameCount = 4;
+    runDisplayPass();
+    clearCoreEvents();
+    EXPECT_EQ(journal, (Journal{"event draw"}));
+    EXPECT_EQ(GlutWindow::state.frameCount, 5);
+}
+
+}  // namespace
