@@ -28,6 +28,18 @@ void CameraSource::close() {
 
 std::string CameraSource::deviceNode() const { return "/dev/video" + std::to_string(deviceIndex); }
 
+namespace {
+// A printf pattern such as "f_%04d.png" names an image sequence.
+bool isSequencePattern(const std::string& path) {
+    for (size_t k = path.find('%'); k != std::string::npos; k = path.find('%', k + 1)) {
+        size_t m = k + 1;
+        while (m < path.size() && path[m] >= '0' && path[m] <= '9') ++m;
+        if (m < path.size() && path[m] == 'd') return true;
+    }
+    return false;
+}
+}  // namespace
+
 FileSource::FileSource(std::string pathOrPattern, Pacing pacing, double fallbackFps)
     : pathOrPattern(std::move(pathOrPattern)), pacing(pacing), fallbackFps(fallbackFps) {}
 
@@ -35,8 +47,9 @@ FileSource::~FileSource() { close(); }
 
 bool FileSource::open(int, int) {
     if (!capture.open(pathOrPattern, cv::CAP_ANY)) return false;
-    fps = capture.get(cv::CAP_PROP_FPS);
-    // Image sequences carry no rate, and some containers report nonsense.
+    // Image sequences carry no rate (the reader reports a made-up one), and
+    // some containers report nonsense.
+    fps = isSequencePattern(pathOrPattern) ? 0.0 : capture.get(cv::CAP_PROP_FPS);
     if (!(fps > 0.0 && fps < 1000.0)) fps = fallbackFps > 0.0 ? fallbackFps : 30.0;
     started = false;
     return capture.isOpened();

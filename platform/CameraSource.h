@@ -6,9 +6,9 @@
 // requested size at its default frame rate with as few driver buffers as the
 // driver allows, so frames are as fresh as possible.
 // FileSource: a video file or an image sequence given as a printf pattern
-// ("dir/f_%04d.png"). Paced, it delivers frames at the file's frame rate (or
-// the fallback rate when the file carries none) as a camera would; unpaced, it
-// delivers each frame as soon as it is asked for.
+// ("dir/f_%04d.png"). Paced, it delivers frames at the video's frame rate
+// (image sequences, which carry none, at the fallback rate) as a camera
+// would; unpaced, it delivers each frame as soon as it is asked for.
 //
 // Relies on OpenCV videoio (V4L2 back end, image-sequence reader, the
 // installed video decoders). Limits on Linux: which video formats open depends

@@ -1,0 +1,144 @@
+// Replays recordings through the grabber: PNG image sequences (exact colours)
+// and an MJPG video (lossy), written here with OpenCV.
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/videoio.hpp>
+
+#include "platform/CameraSource.h"
+#include "platform/VideoGrabber.h"
+
+namespace {
+
+// Frame k: background BGR (20k + 5, 17, 200 - k) with a 2x2 marker at source
+// (100, 60) in BGR (k, 250, 3); 640x480, so the marker lands on output (50, 30).
+cv::Mat recordedFrame(int k) {
+    cv::Mat m(480, 640, CV_8UC3, cv::Scalar(20 * k + 5, 17, 200 - k));
+    m(cv::Rect(100, 60, 2, 2)).setTo(cv::Scalar(k, 250, 3));
+    return m;
+}
+
+class Recording : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/camduel-replay-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir = tmpl;
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+
+    std::string writePngSequence(int count) {
+        for (int k = 0; k < count; ++k) {
+            char name[64];
+            std::snprintf(name, sizeof name, "/f_%04d.png", k);
+            EXPECT_TRUE(cv::imwrite(dir + name, recordedFrame(k)));
+        }
+        return dir + "/f_%04d.png";
+    }
+
+    std::string writeMjpgVideo(int count, double fps) {
+        const std::string path = dir + "/clip.avi";
+        cv::VideoWriter writer(path, cv::VideoWriter::fourcc('M', 'J', 'P', 'G'), fps, cv::Size(640, 480));
+        EXPECT_TRUE(writer.isOpened());
+        for (int k = 0; k < count; ++k) writer.write(recordedFrame(k));
+        writer.release();
+        return path;
+    }
+
+    std::string dir;
+};
+
+struct Pixel {
+    int r, g, b;
+};
+
+Pixel pixelAt(VideoGrabber& g, int x, int y) {
+    const unsigned char* p = g.getFramePixels() + 3 * (320 * y + x);
+    return {p[0], p[1], p[2]};
+}
+
+void expectNear(Pixel got, Pixel want, int tolerance, const char* what) {
+    EXPECT_NEAR(got.r, want.r, tolerance) << what;
+    EXPECT_NEAR(got.g, want.g, tolerance) << what;
+    EXPECT_NEAR(got.b, want.b, tolerance) << what;
+}
+
+TEST_F(Recording, ReplaysEveryRecordedFrameInOrder) {
+    struct Case {
+        const char* name;
+        bool video;
+        int tolerance;  // JPEG moves colours a little; PNG must be exact
+    };
+    const Case cases[] = {
+        {"PNG image sequence", false, 0},
+        {"MJPG video", true, 12},
+    };
+    const int frames = 8;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = c.video ? writeMjpgVideo(frames, 25.0) : writePngSequence(frames);
+        VideoGrabber grabber;
+        grabber.setFrameSource(std::make_unique<FileSource>(path, FileSource::Pacing::AsFastAsAsked));
+        grabber.setLockstep(true);
+        ASSERT_TRUE(grabber.openCamera(320, 240, false));
+
+        int k = 0;
+        while (grabber.waitForFrame(5000)) {
+            grabber.pollFrame();
+            ASSERT_TRUE(grabber.hasNewFrame());
+            ASSERT_LT(k, frames);
+            expectNear(pixelAt(grabber, 0, 0), {200 - k, 17, 20 * k + 5}, c.tolerance, "top-left");
+            expectNear(pixelAt(grabber, 319, 239), {200 - k, 17, 20 * k + 5}, c.tolerance, "bottom-right");
+            if (c.tolerance == 0) expectNear(pixelAt(grabber, 50, 30), {3, 250, k}, 0, "marker");
+            ++k;
+        }
+        EXPECT_EQ(k, frames);
+        EXPECT_TRUE(grabber.sourceFinished());
+    }
+}
+
+TEST_F(Recording, PacedReplayKeepsTheRecordingsFrameRate) {
+    struct Case {
+        const char* name;
+        bool video;
+        double expectedFps;  // the file's own rate, or the fallback for a sequence
+    };
+    const Case cases[] = {
+        {"PNG sequence at the fallback rate", false, 20.0},
+        {"MJPG video at its own rate", true, 25.0},
+    };
+    const int frames = 6;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = c.video ? writeMjpgVideo(frames, 25.0) : writePngSequence(frames);
+        auto owned = std::make_unique<FileSource>(path, FileSource::Pacing::SourceFrameRate, 20.0);
+        FileSource* source = owned.get();
+        VideoGrabber grabber;
+        grabber.setFrameSource(std::move(owned));
+        grabber.setLockstep(true);
+        ASSERT_TRUE(grabber.openCamera(320, 240, false));
+        EXPECT_DOUBLE_EQ(source->framesPerSecond(), c.expectedFps);
+
+        std::vector<std::chrono::steady_clock::time_point> arrivals;
+        while (grabber.waitForFrame(5000)) {
+            grabber.pollFrame();
+            arrivals.push_back(std::chrono::steady_clock::now());
+        }
+        ASSERT_EQ(static_cast<int>(arrivals.size()), frames);
+        // Frames are never early: the first to the last spans at least
+        // frames - 1 intervals (a scheduler may only make it longer).
+        const double spanSeconds = std::chrono::duration<double>(arrivals.back() - arrivals.front()).count();
+        EXPECT_GE(spanSeconds, (frames - 1) / c.expectedFps * 0.95);
+    }
+}
+
+}  // namespace
