@@ -1,0 +1,70 @@
+// The real camduel program on a real X display, with no camera attached.
+
+#include <gtest/gtest.h>
+
+#include <opencv2/imgcodecs.hpp>
+
+#include "Process.h"
+
+namespace {
+
+bool haveDisplay() { return std::getenv("DISPLAY") != nullptr && *std::getenv("DISPLAY") != '\0'; }
+
+std::string findWindow() {
+    auto [id, status] = runCommand({XWIN_BIN, "find", "1024", "768", "15000"});
+    return status == 0 ? id : std::string();
+}
+
+cv::Mat grabWindow(const std::string& id, const std::string& dir) {
+    const std::string file = dir + "/window.ppm";
+    if (runCommand({XWIN_BIN, "grab", id, file}).second != 0) return cv::Mat();
+    cv::Mat bgr = cv::imread(file, cv::IMREAD_COLOR);
+    return bgr;
+}
+
+}  // namespace
+
+// Both ways out of the game end it with status 0, after a window that shows
+// only the game's grey background and two console lines about the camera.
+TEST(GameWindowTest, NoCameraGreyWindowThenExit) {
+    if (!haveDisplay()) GTEST_SKIP() << "needs an X display";
+    struct Case {
+        const char* name;
+        std::vector<std::string> ending;  // command that ends the game; "ID" is the window
+    } cases[] = {
+        {"Escape key", {"xdotool", "key", "--window", "ID", "Escape"}},
+        {"window-manager close request", {XWIN_BIN, "close", "ID"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir out;
+        Process game({CAMDUEL_BIN}, CAMDUEL_SOURCE_DIR, out.path, {{"SDL_AUDIODRIVER", "dummy"}});
+        const std::string id = findWindow();
+        ASSERT_FALSE(id.empty()) << "no 1024x768 window appeared\n" << game.out() << game.err();
+
+        auto [title, titleStatus] = runCommand({XWIN_BIN, "title", id});
+        EXPECT_EQ(title, "");
+        EXPECT_EQ(runCommand({XWIN_BIN, "size", id}).first, "1024x768");
+
+        ASSERT_EQ(runCommand({XWIN_BIN, "move", id, "0", "0"}).second, 0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        const cv::Mat picture = grabWindow(id, out.path);
+        ASSERT_EQ(picture.cols, 1024);
+        ASSERT_EQ(picture.rows, 768);
+        cv::Mat notGrey;
+        cv::inRange(picture, cv::Scalar(100, 100, 100), cv::Scalar(100, 100, 100), notGrey);
+        EXPECT_EQ(cv::countNonZero(notGrey), 1024 * 768) << "every pixel is the background (100, 100, 100)";
+
+        std::vector<std::string> ending = c.ending;
+        for (std::string& arg : ending) {
+            if (arg == "ID") arg = id;
+        }
+        ASSERT_EQ(runCommand(ending).second, 0);
+        ASSERT_TRUE(game.wait(std::chrono::seconds(15))) << "the game did not end";
+        EXPECT_EQ(game.exitStatus, 0);
+        EXPECT_NE(game.out().find("ERROR: error allocating a video device\n"
+                                  "ERROR: please check your camera with AMCAP or other software\n"),
+                  std::string::npos)
+            << game.out();
+    }
+}

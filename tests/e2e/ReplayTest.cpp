@@ -1,0 +1,360 @@
+// camduel-replay end to end: the headless lines follow the game's rules, the
+// window shows the game's picture of the newest frame, bad input is refused.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include "Process.h"
+#include "src/replay/DemoSource.h"
+
+namespace {
+
+bool haveDisplay() { return std::getenv("DISPLAY") != nullptr && *std::getenv("DISPLAY") != '\0'; }
+
+std::vector<Json> headlessDemo(int frames, std::string* raw = nullptr) {
+    auto [out, status] = runCommand({REPLAY_BIN, "--demo", "--headless", "--frames", std::to_string(frames)},
+                                    CAMDUEL_SOURCE_DIR);
+    EXPECT_EQ(status, 0);
+    if (raw) *raw = out;
+    return parseJsonLines(out);
+}
+
+bool isAim(const Json& p) { return p[0].f() != 0.0f && p[1].f() != 0.0f && p[2].f() != 0.0f; }
+
+bool inHitWindow(const Json& centroid, const Json& shot) {
+    const double dx = std::fabs(double(centroid[0].f()) - double(shot[0].f()));
+    const double dy = std::fabs(double(centroid[1].f()) - double(shot[1].f()));
+    return dx < 30.0 && dy < 30.0;
+}
+
+// Window colours, as OpenCV's BGR.
+const cv::Vec3b kBackground(100, 100, 100);
+const cv::Vec3b kOrange(0x17, 0x67, 0xE5);
+const cv::Vec3b kDarkBlue(0x54, 0x1B, 0x15);
+const cv::Vec3b kWhite(255, 255, 255);
+const cv::Vec3b kGreen(0, 255, 0);
+const cv::Vec3b kRedLine(0, 0, 255);
+
+// Distance of every camera pixel from a region (outside) and from its edge
+// (inside), for a mask of one colour of a camera picture.
+struct Region {
+    cv::Mat inside, outside;
+    explicit Region(const cv::Mat& mask) {
+        cv::Mat inverted = 255 - mask;
+        cv::distanceTransform(mask, inside, cv::DIST_L2, 3);
+        cv::distanceTransform(inverted, outside, cv::DIST_L2, 3);
+    }
+};
+
+cv::Mat colourMask(const cv::Mat& rgb, cv::Vec3b colour) {
+    cv::Mat mask;
+    cv::inRange(rgb, cv::Scalar(colour[0], colour[1], colour[2]), cv::Scalar(colour[0], colour[1], colour[2]), mask);
+    return mask;
+}
+
+struct Segment {
+    cv::Point2f from, to;
+    cv::Vec3b colour;
+};
+
+float distanceToSegment(cv::Point2f p, const Segment& s) {
+    const cv::Point2f d = s.to - s.from;
+    const float length2 = d.dot(d);
+    float t = length2 > 0 ? (p - s.from).dot(d) / length2 : 0.0f;
+    t = std::max(0.0f, std::min(1.0f, t));
+    const cv::Point2f q = s.from + t * d;
+    return float(cv::norm(p - q));
+}
+
+// The aim and shot segments the game draws for one player, in window pixels.
+void addMarks(std::vector<Segment>& marks, const Json& aim, const Json& shot) {
+    if (!isAim(aim)) return;
+    const float k = 3.2f;
+    const cv::Point2f a(aim[0].f(), aim[1].f()), s(shot[0].f(), shot[1].f());
+    const double az = aim[2].f(), sz = shot[2].f();
+    marks.push_back({a * k, (a + cv::Point2f(float(20 * std::cos(az)), float(20 * std::sin(az)))) * k, kGreen});
+    marks.push_back({s * k, (s + cv::Point2f(float(15 * std::cos(sz)), float(15 * std::sin(sz)))) * k, kRedLine});
+}
+
+struct PictureCheck {
+    int interiorChecked = 0, interiorWrong = 0;
+    int exteriorChecked = 0, exteriorWrong = 0;
+    std::string firstProblem;
+};
+
+// Compares a window snapshot with the camera picture it was made from: deep
+// inside each player's object the player's colour (white while hit), well
+// outside both objects the background, away from the aim and shot marks.
+PictureCheck checkPicture(const cv::Mat& window, const cv::Mat& cameraRgb, const Json& state) {
+    const Region red(colourMask(cameraRgb, cv::Vec3b(205, 35, 0)));
+    const Region blue(colourMask(cameraRgb, cv::Vec3b(15, 45, 205)));
+    std::vector<Segment> marks;
+    addMarks(marks, state["redAim"], state["redShot"]);
+    addMarks(marks, state["blueAim"], state["blueShot"]);
+    const cv::Vec3b redColour = state["redHit"].boolean ? kWhite : kOrange;
+    const cv::Vec3b blueColour = state["blueHit"].boolean ? kWhite : kDarkBlue;
+
+    PictureCheck check;
+    for (int y = 0; y < window.rows; ++y) {
+        for (int x = 0; x < window.cols; ++x) {
+            const cv::Point2f centre(x + 0.5f, y + 0.5f);
+            bool nearMark = false;
+            for (const Segment& m : marks) nearMark = nearMark || distanceToSegment(centre, m) < 4.0f;
+            if (nearMark) continue;
+            const int cx = std::min(319, int(centre.x / 3.2f)), cy = std::min(239, int(centre.y / 3.2f));
+            const cv::Vec3b seen = window.at<cv::Vec3b>(y, x);
+            // Averaging the outline cuts corners by up to ~24 camera pixels
+            // along their bisector; 15 pixels from every edge is clear of that.
+            const bool deepInRed = red.inside.at<float>(cy, cx) >= 15.0f;
+            const bool deepInBlue = blue.inside.at<float>(cy, cx) >= 15.0f;
+            const bool clearOfBoth = red.outside.at<float>(cy, cx) >= 2.0f && blue.outside.at<float>(cy, cx) >= 2.0f;
+            cv::Vec3b expected;
+            if (deepInRed) {
+                expected = redColour, ++check.interiorChecked;
+            } else if (deepInBlue) {
+                expected = blueColour, ++check.interiorChecked;
+            } else if (clearOfBoth) {
+                expected = kBackground, ++check.exteriorChecked;
+            } else {
+                continue;
+            }
+            if (seen != expected) {
+                (deepInRed || deepInBlue) ? ++check.interiorWrong : ++check.exteriorWrong;
+                if (check.firstProblem.empty()) {
+                    std::ostringstream text;
+                    text << "window pixel (" << x << ", " << y << ") is BGR " << seen << ", expected " << expected;
+                    check.firstProblem = text.str();
+                }
+            }
+        }
+    }
+    return check;
+}
+
+// The colour found within two pixels of the middle of a mark, if it is there.
+bool markVisible(const cv::Mat& window, const Segment& s) {
+    const cv::Point2f mid = (s.from + s.to) * 0.5f;
+    for (int dy = -2; dy <= 2; ++dy) {
+        for (int dx = -2; dx <= 2; ++dx) {
+            const int x = int(mid.x) + dx, y = int(mid.y) + dy;
+            if (x >= 0 && y >= 0 && x < window.cols && y < window.rows && window.at<cv::Vec3b>(y, x) == s.colour)
+                return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+// Every headless line agrees with the shared firing cycle, the 15-pixel steps,
+// the open 60-pixel hit window and the sounds each event starts; and the
+// demo really has both players aiming, firing and hitting.
+TEST(ReplayHeadlessTest, DemoFollowsTheGameRules) {
+    std::string first, second;
+    const std::vector<Json> lines = headlessDemo(330, &first);
+    headlessDemo(330, &second);
+    EXPECT_EQ(first, second) << "the same input gives the same lines";
+    ASSERT_EQ(lines.size(), 330u);
+
+    int countdown = 0;
+    bool redHit = false, blueHit = false;
+    Json previousRedShot, previousBlueShot;
+    int rearmsWithAim[2] = {0, 0}, hitFrames[2] = {0, 0};
+    int blueRearmFrame = -1;
+    for (size_t f = 0; f < lines.size(); ++f) {
+        SCOPED_TRACE(testing::Message() << "frame " << f);
+        const Json& line = lines[f];
+        ASSERT_EQ(line["frame"].number, double(f));
+        ASSERT_EQ(line["redBlobs"].number, double(line["redCentroids"].items.size()));
+        ASSERT_EQ(line["blueBlobs"].number, double(line["blueCentroids"].items.size()));
+        std::vector<std::string> sounds;
+
+        // Blue steps first on the shared countdown, then red.
+        for (int player : {1, 0}) {
+            const bool isRed = player == 0;
+            const Json& shot = line[isRed ? "redShot" : "blueShot"];
+            const Json& aim = line[isRed ? "redAim" : "blueAim"];
+            const Json& before = isRed ? previousRedShot : previousBlueShot;
+            if (countdown > 0) {
+                --countdown;
+                const float x0 = f == 0 ? 0.0f : before[0].f(), y0 = f == 0 ? 0.0f : before[1].f();
+                const float z = f == 0 ? 0.0f : before[2].f();
+                EXPECT_EQ(shot[0].f(), x0 + float(15.0 * std::cos(double(z))));
+                EXPECT_EQ(shot[1].f(), y0 + float(15.0 * std::sin(double(z))));
+                EXPECT_EQ(shot[2].f(), z);
+            } else {
+                countdown = 10;
+                for (int i = 0; i < 3; ++i) EXPECT_EQ(shot[i].f(), aim[i].f()) << "re-armed on the aim";
+                if (isAim(aim)) {
+                    sounds.push_back(isRed ? "laser1.wav" : "laser2.wav");
+                    ++rearmsWithAim[player];
+                }
+                if (!isRed) {
+                    // A shot flies 150 pixels between two re-arms.
+                    if (blueRearmFrame >= 0) {
+                        const Json& start = lines[blueRearmFrame]["blueShot"];
+                        const Json& end = lines[f - 1]["blueShot"];
+                        EXPECT_NEAR(std::hypot(end[0].number - start[0].number, end[1].number - start[1].number),
+                                    150.0, 1e-3);
+                        EXPECT_EQ(f - blueRearmFrame, 11u);
+                    }
+                    blueRearmFrame = int(f);
+                }
+            }
+        }
+        EXPECT_EQ(line["shotCountdown"].number, double(countdown));
+
+        // Red shot against blue blobs, then blue shot against red blobs.
+        for (int shooter : {0, 1}) {
+            const Json& centroids = line[shooter == 0 ? "blueCentroids" : "redCentroids"];
+            const Json& shot = line[shooter == 0 ? "redShot" : "blueShot"];
+            bool& flag = shooter == 0 ? blueHit : redHit;
+            for (const Json& c : centroids.items) {
+                flag = inHitWindow(c, shot);
+                if (flag) sounds.push_back("explode.wav");
+            }
+        }
+        EXPECT_EQ(line["redHit"].boolean, redHit);
+        EXPECT_EQ(line["blueHit"].boolean, blueHit);
+        hitFrames[0] += redHit, hitFrames[1] += blueHit;
+
+        std::vector<std::string> reported;
+        for (const Json& s : line["sounds"].items) reported.push_back(s.text);
+        EXPECT_EQ(reported, sounds);
+        previousRedShot = line["redShot"];
+        previousBlueShot = line["blueShot"];
+    }
+    EXPECT_GT(rearmsWithAim[0], 0) << "red fired";
+    EXPECT_GT(rearmsWithAim[1], 0) << "blue fired";
+    EXPECT_GT(hitFrames[0], 0) << "red was hit";
+    EXPECT_GT(hitFrames[1], 0) << "blue was hit";
+}
+
+// Snapshots of the demo in the game's window match the camera pictures they
+// came from: silhouettes magnified 3.2 times in the players' colours, white
+// while hit, the aim and shot marks, background everywhere else.
+TEST(ReplayWindowTest, DemoSnapshotsShowTheGamePicture) {
+    if (!haveDisplay()) GTEST_SKIP() << "needs an X display";
+    const std::vector<Json> lines = headlessDemo(80);
+    ASSERT_EQ(lines.size(), 80u);
+    // One frame with the blue player hit, one with red hit, one with neither.
+    int blueHitFrame = -1, redHitFrame = -1, calmFrame = -1;
+    for (int f = 12; f < 80; ++f) {
+        const bool r = lines[f]["redHit"].boolean, b = lines[f]["blueHit"].boolean;
+        if (b && !r && blueHitFrame < 0) blueHitFrame = f;
+        if (r && !b && redHitFrame < 0) redHitFrame = f;
+        if (!r && !b && calmFrame < 0) calmFrame = f;
+    }
+    ASSERT_GE(blueHitFrame, 0);
+    ASSERT_GE(redHitFrame, 0);
+    ASSERT_GE(calmFrame, 0);
+
+    TempDir dir;
+    std::vector<std::string> args = {REPLAY_BIN, "--demo", "--frames", "80"};
+    for (int f : {blueHitFrame, redHitFrame, calmFrame}) {
+        args.push_back("--snapshot");
+        args.push_back(std::to_string(f) + ":" + dir.path + "/frame" + std::to_string(f) + ".png");
+    }
+    auto [out, status] = runCommand(args, CAMDUEL_SOURCE_DIR, {{"SDL_AUDIODRIVER", "dummy"}});
+    ASSERT_EQ(status, 0) << out;
+
+    for (int f : {blueHitFrame, redHitFrame, calmFrame}) {
+        SCOPED_TRACE(testing::Message() << "frame " << f);
+        const cv::Mat window = cv::imread(dir.path + "/frame" + std::to_string(f) + ".png", cv::IMREAD_COLOR);
+        ASSERT_EQ(window.cols, 1024);
+        ASSERT_EQ(window.rows, 768);
+        const PictureCheck check = checkPicture(window, DemoSource::frameRgb(f), lines[f]);
+        EXPECT_GT(check.interiorChecked, 20000);
+        EXPECT_GT(check.exteriorChecked, 300000);
+        EXPECT_EQ(check.interiorWrong, 0) << check.firstProblem;
+        EXPECT_EQ(check.exteriorWrong, 0) << check.firstProblem;
+
+        std::vector<Segment> marks;
+        addMarks(marks, lines[f]["redAim"], lines[f]["redShot"]);
+        addMarks(marks, lines[f]["blueAim"], lines[f]["blueShot"]);
+        ASSERT_EQ(marks.size(), 4u) << "both players aim in the demo";
+        for (const Segment& m : marks) {
+            const cv::Point2f mid = (m.from + m.to) * 0.5f;
+            if (mid.x < 3 || mid.y < 3 || mid.x > 1020 || mid.y > 764) continue;  // shot off the window
+            EXPECT_TRUE(markVisible(window, m)) << "mark " << m.colour << " at " << mid;
+        }
+    }
+}
+
+// A frame is on screen at the display pass right after it arrives: with an
+// object that jumps from frame to frame, each snapshot shows only where the
+// object is in that frame.
+TEST(ReplayWindowTest, SnapshotShowsTheNewestFrame) {
+    if (!haveDisplay()) GTEST_SKIP() << "needs an X display";
+    TempDir dir;
+    const cv::Rect places[] = {{20, 20, 80, 60}, {200, 150, 80, 60}, {200, 20, 80, 60}};
+    for (int f = 0; f < 3; ++f) {
+        cv::Mat bgr(240, 320, CV_8UC3, cv::Scalar(90, 140, 90));
+        cv::rectangle(bgr, places[f], cv::Scalar(0, 35, 205), cv::FILLED);  // red, as BGR
+        char name[64];
+        std::snprintf(name, sizeof name, "/f_%04d.png", f);
+        ASSERT_TRUE(cv::imwrite(dir.path + name, bgr));
+    }
+    std::vector<std::string> args = {REPLAY_BIN, dir.path + "/f_%04d.png", "--fps", "10"};
+    for (int f = 0; f < 3; ++f) {
+        args.push_back("--snapshot");
+        args.push_back(std::to_string(f) + ":" + dir.path + "/shot" + std::to_string(f) + ".png");
+    }
+    auto [out, status] = runCommand(args, CAMDUEL_SOURCE_DIR, {{"SDL_AUDIODRIVER", "dummy"}});
+    ASSERT_EQ(status, 0) << out;
+
+    for (int f = 0; f < 3; ++f) {
+        SCOPED_TRACE(testing::Message() << "frame " << f);
+        const cv::Mat window = cv::imread(dir.path + "/shot" + std::to_string(f) + ".png", cv::IMREAD_COLOR);
+        ASSERT_FALSE(window.empty());
+        for (int p = 0; p < 3; ++p) {
+            // The middle of each place, in window pixels.
+            const cv::Point centre(int((places[p].x + places[p].width / 2) * 3.2f),
+                                   int((places[p].y + places[p].height / 2) * 3.2f));
+            const cv::Vec3b seen = window.at<cv::Vec3b>(centre);
+            if (p == f) {
+                EXPECT_TRUE(seen == kOrange || seen == kWhite) << "object of this frame missing: " << seen;
+            } else {
+                EXPECT_EQ(seen, kBackground) << "place " << p << " still shows an object";
+            }
+        }
+    }
+}
+
+TEST(ReplayArgumentsTest, BadInputIsRefused) {
+    TempDir dir;
+    std::ofstream(dir.path + "/notes.txt") << "not a video\n";
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        int status;
+        std::string says;  // on standard error
+    } cases[] = {
+        {"missing file", {dir.path + "/nothing.avi", "--headless"}, 2, "cannot open input"},
+        {"not a video", {dir.path + "/notes.txt", "--headless"}, 2, "cannot read any frame"},
+        {"empty image sequence", {dir.path + "/f_%04d.png", "--headless"}, 2, "cannot read any frame"},
+        {"no input", {"--headless"}, 2, "exactly one input"},
+        {"snapshot without window", {"--demo", "--headless", "--snapshot", "1:x.png"}, 2, "needs the window"},
+        {"bad snapshot", {"--demo", "--snapshot", "x"}, 2, "FRAME:FILE"},
+        {"unknown option", {"--demo", "--fast"}, 2, "unknown option"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> argv = {REPLAY_BIN};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        TempDir out;
+        Process replay(argv, CAMDUEL_SOURCE_DIR, out.path);
+        ASSERT_TRUE(replay.wait(std::chrono::seconds(30)));
+        EXPECT_EQ(replay.exitStatus, c.status);
+        EXPECT_NE(replay.err().find(c.says), std::string::npos) << replay.err();
+        EXPECT_EQ(replay.out(), "") << "nothing on the JSON stream";
+    }
+    auto [help, status] = runCommand({REPLAY_BIN, "--help"});
+    EXPECT_EQ(status, 0);
+    for (const char* word : {"--demo", "--headless", "--snapshot", "--frames", "redAim", "sounds"})
+        EXPECT_NE(help.find(word), std::string::npos) << word;
+}
