@@ -40,13 +40,13 @@ Blob wobblyBlob(float cx, float cy, float r0, int ripples, int n, float phase) {
 
 int busyPoints = 0;
 
-void fillBusyScene(DuelApp& app) {
+void fillBusyScene(DuelApp& app, int blobsPerPlayer = 10) {
     // Ten blobs per player, 500 to 2000 points each (the game keeps at most
     // ten per player), on a 5x2 grid of 64x60 cells each: blue in the upper
     // half of the 320x240 camera area, red in the lower. Like the outer
     // contours of one mask, a player's blobs do not overlap.
     busyPoints = 0;
-    for (int i = 0; i < 10; ++i) {
+    for (int i = 0; i < blobsPerPlayer; ++i) {
         const int n = 500 + i * 1500 / 9;
         const float cx = 32.0f + 64.0f * (i % 5);
         const float cy = 30.0f + 60.0f * (i / 5);
@@ -75,13 +75,15 @@ void BM_DisplayPassEmpty(benchmark::State& state) {
 }
 BENCHMARK(BM_DisplayPassEmpty)->Unit(benchmark::kMicrosecond);
 
+// The argument is the number of blobs per player; 10 is the busy scene the
+// target is about, 1 and 4 show how the cost grows with the outlines.
 void BM_DisplayPassBusy(benchmark::State& state) {
     DuelApp app;
-    fillBusyScene(app);
+    fillBusyScene(app, static_cast<int>(state.range(0)));
     for (auto _ : state) displayPass(app);
     state.counters["outline_points"] = busyPoints;
 }
-BENCHMARK(BM_DisplayPassBusy)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DisplayPassBusy)->Arg(10)->Arg(4)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // --- diagnostics: where the busy pass spends its time ---
 
