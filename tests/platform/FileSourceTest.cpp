@@ -125,19 +125,19 @@ TEST_F(Recording, PacedReplayKeepsTheRecordingsFrameRate) {
         VideoGrabber grabber;
         grabber.setFrameSource(std::move(owned));
         grabber.setLockstep(true);
+        const auto beforeOpen = std::chrono::steady_clock::now();
         ASSERT_TRUE(grabber.openCamera(320, 240, false));
         EXPECT_DOUBLE_EQ(source->framesPerSecond(), c.expectedFps);
 
-        std::vector<std::chrono::steady_clock::time_point> arrivals;
+        std::vector<double> arrivals;  // seconds since before the source opened
         while (grabber.waitForFrame(5000)) {
             grabber.pollFrame();
-            arrivals.push_back(std::chrono::steady_clock::now());
+            arrivals.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - beforeOpen).count());
         }
         ASSERT_EQ(static_cast<int>(arrivals.size()), frames);
-        // Frames are never early: the first to the last spans at least
-        // frames - 1 intervals (a scheduler may only make it longer).
-        const double spanSeconds = std::chrono::duration<double>(arrivals.back() - arrivals.front()).count();
-        EXPECT_GE(spanSeconds, (frames - 1) / c.expectedFps * 0.95);
+        // Frame k is never early: it comes k intervals or more after the start
+        // (a busy scheduler may only make it later).
+        for (int k = 0; k < frames; ++k) EXPECT_GE(arrivals[k], k / c.expectedFps) << "frame " << k;
     }
 }
 
