@@ -9,8 +9,12 @@
 // audio device; the frame's exit handler closes it (registered through
 // setSoundSystemCloser) before the application object is deleted.
 // Limits on Linux: with no audio device one error line is logged, loads and
-// plays are silent no-ops and nothing crashes. Pan 0.5 means right of centre
-// on the -1..+1 scale.
+// plays are silent no-ops and nothing crashes. Pan runs from -1 (left) to +1
+// (right) with a constant-power law, left = cos((pan+1)*pi/4) and
+// right = sin((pan+1)*pi/4), so the default 0.5 is right of centre (gains
+// 0.38 / 0.92). SDL_mixer cannot change a channel's rate, so speed is
+// ignored; stream is ignored too (samples are always decoded whole). The
+// output device runs at 44.1 kHz, 16-bit stereo, 1024-frame buffers.
 
 #include <functional>
 #include <string>
