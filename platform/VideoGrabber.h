@@ -10,9 +10,12 @@
 // (/dev/video0), std::thread, OpenGL for the texture (only with a current
 // context), posix_spawn for the control panel (qv4l2, if installed).
 // Limits on Linux: no driver property pages; "p" starts qv4l2 for the device
-// when it is installed and does nothing otherwise. A panel still open when the
-// grabber is destroyed is left running (it is reaped by init once the game
-// process has ended).
+// when it is installed and does nothing otherwise. Panels that end are reaped
+// by a thread of the grabber's; a panel still open when the grabber is
+// destroyed is left running and, should it end before the process does, stays
+// a zombie until then (the game destroys its grabber only at exit). A live
+// camera that fails a read (unplugged, or stalled past the driver's timeout)
+// ends the capture for good: no frames arrive after that.
 
 #include <condition_variable>
 #include <memory>
