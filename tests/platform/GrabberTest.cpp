@@ -295,7 +295,12 @@ protected:
             std::ofstream f(panel);
             f << "#!/bin/sh\n"
               << "echo \"$@\" > '" << dir << "/args.'$$\n"
-              << "while [ ! -e '" << dir << "/release' ]; do sleep 0.02; done\n";
+              // Also gives up when its record is cleared or after 30 s, so a
+              // failed run never leaves one behind.
+              << "n=0\n"
+              << "while [ ! -e '" << dir << "/release' ] && [ -e '" << dir << "/args.'$$ ] && [ $n -lt 1500 ]; do\n"
+              << "  sleep 0.02; n=$((n + 1))\n"
+              << "done\n";
         }
         ASSERT_EQ(chmod(panel.c_str(), 0755), 0);
         const char* path = std::getenv("PATH");
