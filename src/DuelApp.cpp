@@ -105,8 +105,30 @@ void DuelApp::update() {
     setBackgroundColor(100, 100, 100);
     grabber.pollFrame();
     if (!grabber.hasNewFrame()) return;
-    const unsigned char* pixels = grabber.getFramePixels();
 
+    segmentFrame(grabber.getFramePixels());
+    unsigned char* redMask = redMaskPixels.get();
+    unsigned char* blueMask = blueMaskPixels.get();
+
+    maskColorImg.setFromPixels(redMask, frameWidth, frameHeight);
+    redGrayImg = maskColorImg;
+    maskColorImg.setFromPixels(blueMask, frameWidth, frameHeight);
+    blueGrayImg = maskColorImg;
+
+    blueFinder.findBlobs(blueGrayImg, 20, 27200, 10, false, false);
+    redFinder.findBlobs(redGrayImg, 20, 27200, 10, false, false);
+
+    findAim(blueFinder, blueAim);
+    findAim(redFinder, redAim);
+
+    advanceShot(blueShot, blueAim, false);
+    advanceShot(redShot, redAim, true);
+
+    testHits(blueFinder, redShot, true);
+    testHits(redFinder, blueShot, false);
+}
+
+void DuelApp::segmentFrame(const unsigned char* pixels) {
     // Each rule is a box, so it splits into one test per channel. The tests
     // are evaluated once per channel value into small tables (bit 0: the red
     // rule's limits hold, bit 1: the blue rule's), and the pass over the
@@ -133,23 +155,6 @@ void DuelApp::update() {
         storeGroup(redMask + i, p0 & 1u, p1 & 1u, p2 & 1u, p3 & 1u);
         storeGroup(blueMask + i, p0 >> 1, p1 >> 1, p2 >> 1, p3 >> 1);
     }
-
-    maskColorImg.setFromPixels(redMask, frameWidth, frameHeight);
-    redGrayImg = maskColorImg;
-    maskColorImg.setFromPixels(blueMask, frameWidth, frameHeight);
-    blueGrayImg = maskColorImg;
-
-    blueFinder.findBlobs(blueGrayImg, 20, 27200, 10, false, false);
-    redFinder.findBlobs(redGrayImg, 20, 27200, 10, false, false);
-
-    findAim(blueFinder, blueAim);
-    findAim(redFinder, redAim);
-
-    advanceShot(blueShot, blueAim, false);
-    advanceShot(redShot, redAim, true);
-
-    testHits(blueFinder, redShot, true);
-    testHits(redFinder, blueShot, false);
 }
 
 void DuelApp::smoothOutline(const std::vector<Point>& in, std::vector<Point>& out) {
@@ -167,16 +172,18 @@ void DuelApp::smoothOutline(const std::vector<Point>& in, std::vector<Point>& ou
             sumY += in[l].y;
             sumZ += in[l].z;
         }
+        int centre = smoothingRadius;          // (k + 50) mod n
+        int entering = smoothingWindow % n;    // (k + 101) mod n
         for (int k = 0; k < n; ++k) {
-            Point& s = out[(k + smoothingRadius) % n];
+            Point& s = out[centre];
             s.x = sumX / static_cast<float>(smoothingWindow);
             s.y = sumY / static_cast<float>(smoothingWindow);
             s.z = sumZ / static_cast<float>(smoothingWindow);
-            const Point& leaving = in[k];
-            const Point& entering = in[(k + smoothingWindow) % n];
-            sumX = (sumX + entering.x) - leaving.x;
-            sumY = (sumY + entering.y) - leaving.y;
-            sumZ = (sumZ + entering.z) - leaving.z;
+            sumX = (sumX + in[entering].x) - in[k].x;
+            sumY = (sumY + in[entering].y) - in[k].y;
+            sumZ = (sumZ + in[entering].z) - in[k].z;
+            if (++centre == n) centre = 0;
+            if (++entering == n) entering = 0;
         }
         return;
     }

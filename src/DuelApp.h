@@ -32,6 +32,8 @@ public:
     using BaseApp::mouseReleased;
     void mouseReleased(int x, int y, int button) override;
 
+    // Classifies every pixel of a 320x240 RGB frame into both masks.
+    void segmentFrame(const unsigned char* pixels);
     void findAim(ContourFinder& finder, Point& aim);
     // The three passes of findAim, exposed so each can be checked on its own.
     // smoothOutline: out[t] = mean of in[t-50] .. in[t+50] (circular), with

@@ -5,6 +5,8 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <random>
 
@@ -15,11 +17,15 @@
 
 namespace {
 
-// A busy camera picture: each player holds a spiky star, a wavy ring-like
-// blob, a disc and an ellipse, plus a spray of speckles the area filter drops.
+// A busy camera picture: each player holds a spiky star, a wavy blob and a
+// comb, with outlines of several hundred to a couple of thousand points, plus
+// a spray of speckles the area filter drops.
 cv::Mat busyFrameRgb() {
     cv::Mat rgb(240, 320, CV_8UC3, cv::Scalar(90, 140, 90));
     const cv::Scalar red(210, 40, 0), blue(20, 60, 210);
+    auto fill = [&](const std::vector<cv::Point>& corners, const cv::Scalar& c) {
+        cv::fillPoly(rgb, std::vector<std::vector<cv::Point>>{corners}, c);
+    };
     auto star = [&](cv::Point centre, double inner, double outer, int spikes, const cv::Scalar& c) {
         std::vector<cv::Point> corners;
         for (int i = 0; i < 2 * spikes; ++i) {
@@ -27,7 +33,7 @@ cv::Mat busyFrameRgb() {
             const double a = M_PI * i / spikes;
             corners.emplace_back(centre.x + int(r * std::cos(a)), centre.y + int(r * std::sin(a)));
         }
-        cv::fillPoly(rgb, std::vector<std::vector<cv::Point>>{corners}, c);
+        fill(corners, c);
     };
     auto wavy = [&](cv::Point centre, double radius, double wave, int waves, const cv::Scalar& c) {
         std::vector<cv::Point> corners;
@@ -36,18 +42,25 @@ cv::Mat busyFrameRgb() {
             const double r = radius + wave * std::sin(waves * a);
             corners.emplace_back(centre.x + int(r * std::cos(a)), centre.y + int(r * std::sin(a)));
         }
-        cv::fillPoly(rgb, std::vector<std::vector<cv::Point>>{corners}, c);
+        fill(corners, c);
     };
-    star({60, 60}, 18, 52, 14, red);
-    wavy({60, 175}, 40, 12, 11, red);
-    cv::circle(rgb, {135, 120}, 30, red, cv::FILLED);
-    cv::ellipse(rgb, {130, 40}, {22, 34}, 20, 0, 360, red, cv::FILLED);
-    star({260, 60}, 20, 50, 16, blue);
-    wavy({255, 175}, 42, 10, 13, blue);
-    cv::circle(rgb, {190, 120}, 28, blue, cv::FILLED);
-    cv::ellipse(rgb, {195, 200}, {30, 20}, -30, 0, 360, blue, cv::FILLED);
+    auto comb = [&](cv::Point topLeft, int teeth, int direction, const cv::Scalar& c) {
+        // A 12-pixel spine with teeth 5 wide and 26 long, 11 apart.
+        const int width = teeth * 11;
+        cv::rectangle(rgb, cv::Rect(topLeft.x, topLeft.y, width, 12), c, cv::FILLED);
+        for (int t = 0; t < teeth; ++t) {
+            const int y = direction > 0 ? topLeft.y + 12 : topLeft.y - 26;
+            cv::rectangle(rgb, cv::Rect(topLeft.x + 3 + 11 * t, y, 5, 26), c, cv::FILLED);
+        }
+    };
+    star({55, 60}, 14, 54, 22, red);
+    wavy({58, 180}, 40, 12, 13, red);
+    comb({112, 6}, 9, +1, red);
+    star({262, 180}, 14, 54, 24, blue);
+    wavy({262, 60}, 42, 10, 15, blue);
+    comb({112, 222}, 9, -1, blue);
     std::mt19937 rng(7);
-    std::uniform_int_distribution<int> x(0, 319), y(0, 239);
+    std::uniform_int_distribution<int> x(115, 205), y(70, 170);
     for (int i = 0; i < 150; ++i) {
         const cv::Scalar& c = (i % 2) ? red : blue;
         cv::rectangle(rgb, cv::Rect(x(rng), y(rng), 2, 2), c, cv::FILLED);
@@ -97,6 +110,12 @@ void BM_DuelAppUpdate(benchmark::State& state) {
         state.ResumeTiming();
     }
     state.counters["blobs"] = double(blobs);
+    size_t shortest = SIZE_MAX, longest = 0;
+    for (const ContourFinder* f : {&app.redFinder, &app.blueFinder}) {
+        for (const Blob& b : f->blobs) shortest = std::min(shortest, b.points.size()), longest = std::max(longest, b.points.size());
+    }
+    state.counters["shortestOutline"] = double(shortest);
+    state.counters["longestOutline"] = double(longest);
     state.counters["outlinePoints"] = double(outlinePoints);
 }
 BENCHMARK(BM_DuelAppUpdate)->Unit(benchmark::kMicrosecond);
@@ -122,6 +141,84 @@ void BM_BareOpenCvSameFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_BareOpenCvSameFrame)->Unit(benchmark::kMicrosecond);
 
+// The stages of one update on the same frame, each on its own, to show where
+// the time of an update goes.
+struct StagedGame {
+    DuelApp app;
+    std::vector<unsigned char> frame;
+    std::vector<Blob> freshRed, freshBlue;
+
+    StagedGame() {
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+        cv::Mat rgb = busyFrameRgb();
+        frame.assign(rgb.data, rgb.data + rgb.total() * 3);
+        app.grabber.setFrameSource(std::make_unique<RepeatingSource>(cv::Mat()));
+        app.maskColorImg.allocate(320, 240);
+        app.redGrayImg.allocate(320, 240);
+        app.blueGrayImg.allocate(320, 240);
+        app.redMaskPixels.reset(new unsigned char[DuelApp::maskBytes]);
+        app.blueMaskPixels.reset(new unsigned char[DuelApp::maskBytes]);
+        greyImages();
+        app.blueFinder.findBlobs(app.blueGrayImg, 20, 27200, 10, false, false);
+        app.redFinder.findBlobs(app.redGrayImg, 20, 27200, 10, false, false);
+        freshRed = app.redFinder.blobs;
+        freshBlue = app.blueFinder.blobs;
+    }
+    void greyImages() {
+        app.segmentFrame(frame.data());
+        app.maskColorImg.setFromPixels(app.redMaskPixels.get(), 320, 240);
+        app.redGrayImg = app.maskColorImg;
+        app.maskColorImg.setFromPixels(app.blueMaskPixels.get(), 320, 240);
+        app.blueGrayImg = app.maskColorImg;
+    }
+};
+
+void BM_StageSegmentation(benchmark::State& state) {
+    StagedGame game;
+    for (auto _ : state) {
+        game.app.segmentFrame(game.frame.data());
+        benchmark::DoNotOptimize(game.app.redMaskPixels.get());
+    }
+}
+BENCHMARK(BM_StageSegmentation)->Unit(benchmark::kMicrosecond);
+
+void BM_StageGreyImages(benchmark::State& state) {
+    StagedGame game;
+    for (auto _ : state) {
+        game.app.maskColorImg.setFromPixels(game.app.redMaskPixels.get(), 320, 240);
+        game.app.redGrayImg = game.app.maskColorImg;
+        game.app.maskColorImg.setFromPixels(game.app.blueMaskPixels.get(), 320, 240);
+        game.app.blueGrayImg = game.app.maskColorImg;
+    }
+}
+BENCHMARK(BM_StageGreyImages)->Unit(benchmark::kMicrosecond);
+
+void BM_StageFindBlobs(benchmark::State& state) {
+    StagedGame game;
+    for (auto _ : state) {
+        game.app.blueFinder.findBlobs(game.app.blueGrayImg, 20, 27200, 10, false, false);
+        game.app.redFinder.findBlobs(game.app.redGrayImg, 20, 27200, 10, false, false);
+    }
+}
+BENCHMARK(BM_StageFindBlobs)->Unit(benchmark::kMicrosecond);
+
+void BM_StageFindAim(benchmark::State& state) {
+    StagedGame game;
+    size_t points = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        game.app.redFinder.blobs = game.freshRed;
+        game.app.blueFinder.blobs = game.freshBlue;
+        state.ResumeTiming();
+        game.app.findAim(game.app.blueFinder, game.app.blueAim);
+        game.app.findAim(game.app.redFinder, game.app.redAim);
+    }
+    for (const Blob& b : game.freshRed) points += b.points.size();
+    for (const Blob& b : game.freshBlue) points += b.points.size();
+    state.counters["outlinePoints"] = double(points);
+}
+BENCHMARK(BM_StageFindAim)->Unit(benchmark::kMicrosecond);
+
 // Smoothing one closed 8-connected outline of n whole-pixel points; the time
 // per point should not grow with n.
 void BM_SmoothOutline(benchmark::State& state) {
@@ -139,8 +236,8 @@ void BM_SmoothOutline(benchmark::State& state) {
         DuelApp::smoothOutline(points, smoothed);
         benchmark::DoNotOptimize(smoothed.data());
     }
-    state.counters["nsPerPoint"] = benchmark::Counter(double(n) * 1e-9, benchmark::Counter::kIsIterationInvariantRate |
-                                                                             benchmark::Counter::kInvert);
+    state.counters["timePerPoint"] =
+        benchmark::Counter(double(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_SmoothOutline)->RangeMultiplier(2)->Range(1 << 10, 1 << 14)->Unit(benchmark::kMicrosecond);
 
