@@ -5,6 +5,7 @@
 #include <GL/freeglut.h>
 #include <GL/glu.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdlib>
@@ -241,6 +242,43 @@ TEST_F(DisplayPass, NullAppStillNotifiesTheDrawEventAndCountsTheFrame) {
     clearCoreEvents();
     EXPECT_EQ(journal, (Journal{"event draw"}));
     EXPECT_EQ(GlutWindow::state.frameCount, 5);
+}
+
+TEST_F(DisplayPass, ScreenModeSwitchHappensInTheNextPass) {
+    // GLUT applies size and position requests while it processes events, and
+    // the server's answers arrive when they arrive: process events for a while
+    // or until the condition holds.
+    auto processEvents = [](const std::function<bool()>& done = [] { return false; }) {
+        for (int i = 0; i < 100 && !done(); ++i) {
+            glutMainLoopEvent();
+            usleep(5000);
+        }
+    };
+    processEvents();
+    const int x = glutGet(GLUT_WINDOW_X), y = glutGet(GLUT_WINDOW_Y);
+    GlutWindow::state.frameCount = 3;
+
+    window->setFullScreen(true);
+    processEvents([] { return false; });
+    EXPECT_EQ(glutGet(GLUT_WINDOW_WIDTH), 320) << "nothing happens before the next pass";
+    runDisplayPass();
+    EXPECT_FALSE(GlutWindow::state.screenModeChanged);
+    EXPECT_EQ(GlutWindow::state.savedWindowX, x);
+    EXPECT_EQ(GlutWindow::state.savedWindowY, y);
+    processEvents([] { return getWindowWidth() != 320; });
+    EXPECT_EQ(glutGet(GLUT_WINDOW_WIDTH), glutGet(GLUT_SCREEN_WIDTH));
+    EXPECT_EQ(glutGet(GLUT_WINDOW_HEIGHT), glutGet(GLUT_SCREEN_HEIGHT));
+    EXPECT_EQ(getWindowWidth(), glutGet(GLUT_SCREEN_WIDTH)) << "reshape reported";
+
+    window->setFullScreen(false);
+    runDisplayPass();
+    processEvents([&] { return getWindowWidth() == 320 && glutGet(GLUT_WINDOW_X) == x; });
+    EXPECT_EQ(glutGet(GLUT_WINDOW_WIDTH), 320) << "requested size restored";
+    EXPECT_EQ(glutGet(GLUT_WINDOW_HEIGHT), 240);
+    EXPECT_EQ(glutGet(GLUT_WINDOW_X), x) << "saved position restored";
+    EXPECT_EQ(glutGet(GLUT_WINDOW_Y), y);
+    EXPECT_EQ(getWindowWidth(), 320);
+    EXPECT_EQ(getWindowHeight(), 240);
 }
 
 }  // namespace
