@@ -6,7 +6,8 @@ source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 install_missing_packages
 cmake -S "$repo_root" -B "$build_dir" -DCMAKE_BUILD_TYPE=Release
-cmake --build "$build_dir" --target camduel -j2
+# The replay tool is built alongside, for trying the game without a webcam.
+cmake --build "$build_dir" --target camduel camduel-replay -j2
 
 cd "$repo_root"
 exec "$build_dir/src/camduel"
