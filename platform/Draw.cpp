@@ -70,6 +70,13 @@ void GLAPIENTRY tessCombine(GLdouble coords[3], void* /*neighbours*/[4], GLfloat
     *outData = &created.back();
 }
 
+// GLU takes a shortcut for a single contour whose turns all go the same
+// way: it draws it as one fan without applying the winding rule, so a path
+// that runs around the same region twice would come out filled. An edge-flag
+// callback switches that shortcut off (GLU then always builds its mesh and
+// hands over independent triangles); the flags themselves are not needed.
+void GLAPIENTRY tessEdgeFlag(GLboolean /*boundaryEdge*/) {}
+
 void GLAPIENTRY tessError(GLenum errorCode) {
     const GLubyte* text = gluErrorString(errorCode);
     logMessage(LOG_ERROR, "tessError: %s", text ? reinterpret_cast<const char*>(text) : "");
@@ -148,6 +155,7 @@ void shapeBegin() {
     gluTessCallback(s.tess, GLU_TESS_END, reinterpret_cast<_GLUfuncptr>(tessEnd));
     gluTessCallback(s.tess, GLU_TESS_COMBINE, reinterpret_cast<_GLUfuncptr>(tessCombine));
     gluTessCallback(s.tess, GLU_TESS_ERROR, reinterpret_cast<_GLUfuncptr>(tessError));
+    gluTessCallback(s.tess, GLU_TESS_EDGE_FLAG, reinterpret_cast<_GLUfuncptr>(tessEdgeFlag));
 
     gluTessBeginPolygon(s.tess, nullptr);
     s.polygonOpen = true;

@@ -181,6 +181,13 @@ std::vector<std::pair<float, float>> nestedLoops() {
     return {{400, 100}, {480, 100}, {480, 180}, {400, 180}, {410, 110}, {470, 110}, {470, 170}, {410, 170}};
 }
 
+// One path running twice around the same square: every inner point is
+// enclosed twice. Its turns all go the same way, which GLU would otherwise
+// take for a convex polygon and fill as a fan.
+std::vector<std::pair<float, float>> squareTracedTwice() {
+    return {{600, 100}, {680, 100}, {680, 180}, {600, 180}, {600, 100}, {680, 100}, {680, 180}, {600, 180}};
+}
+
 TEST_F(DrawLayer, FilledShapesFollowTheOddRule) {
     struct Case {
         const char* name;
@@ -202,6 +209,9 @@ TEST_F(DrawLayer, FilledShapesFollowTheOddRule) {
         {"path looping twice leaves the twice-enclosed square empty",
          nestedLoops(),
          {{440, 140, false}, {440, 105, true}, {475, 140, true}, {440, 175, true}, {485, 140, false}}},
+        {"square traced twice is enclosed twice everywhere: nothing filled",
+         squareTracedTwice(),
+         {{640, 140, false}, {605, 105, false}, {675, 175, false}}},
     };
     const Rgb colour = rgbFromHex(0xE56717);
     for (const Case& c : cases) {
