@@ -53,7 +53,9 @@ TEST_F(ShotTest, FiringCycleOverTwelveFrames) {
             EXPECT_EQ(app->blueShot.x, blueAim.x);
             EXPECT_EQ(app->blueShot.y, blueAim.y);
         }
-        if (row.redRearms) EXPECT_EQ(app->redShot.x, redAim.x);
+        if (row.redRearms) {
+            EXPECT_EQ(app->redShot.x, redAim.x);
+        }
         if (row.frame <= 5) {
             // Red still flies from the (0, 0, 0) it was built with.
             EXPECT_EQ(app->redShot.x, 15.0f * row.frame);
