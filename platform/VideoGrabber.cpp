@@ -93,6 +93,9 @@ std::string findInPath(const std::string& program) {
 
 bool glContextCurrent() { return glXGetCurrentContext() != nullptr; }
 
+// How often a lost live camera is tried again.
+constexpr std::chrono::milliseconds kReopenInterval{250};
+
 }  // namespace
 
 struct VideoGrabber::Shared {
@@ -240,7 +243,18 @@ void VideoGrabber::captureLoop() {
             std::lock_guard<std::mutex> lock(shared->mutex);
             if (shared->stop) break;
         }
-        if (!source->read(frame)) break;
+        if (!source->read(frame)) {
+            if (shared->deviceNode.empty()) break;  // a recording has ended
+            // A live camera was lost: wait a little, then reopen it and carry
+            // on as soon as it delivers again. A failed reopen shows up as the
+            // next failed read.
+            std::unique_lock<std::mutex> lock(shared->mutex);
+            if (shared->changed.wait_for(lock, kReopenInterval, [this] { return shared->stop; })) break;
+            lock.unlock();
+            source->close();
+            source->open(width, height);
+            continue;
+        }
         if (!convertFrame(frame, width, height, map, staging.data())) continue;
 
         std::unique_lock<std::mutex> lock(shared->mutex);

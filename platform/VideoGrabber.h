@@ -15,7 +15,8 @@
 // destroyed is left running and, should it end before the process does, stays
 // a zombie until then (the game destroys its grabber only at exit). A live
 // camera that fails a read (unplugged, or stalled past the driver's timeout)
-// ends the capture for good: no frames arrive after that.
+// is closed and reopened every quarter second until it delivers again, so the
+// game carries on with the next frame that comes; recordings simply end.
 
 #include <condition_variable>
 #include <memory>

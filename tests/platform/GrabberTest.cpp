@@ -207,6 +207,84 @@ TEST(GrabberDelivery, FiniteSourceIsDeliveredAndEnds) {
     }
 }
 
+// A live camera that delivers frame 1, then fails `lostReads` reads (the
+// device was pulled out), then delivers frame 2 on every read once reopened.
+class FlakyCamera : public FrameSource {
+public:
+    struct Record {
+        std::mutex mutex;
+        int opens = 0;
+        int closes = 0;
+    };
+    FlakyCamera(std::shared_ptr<Record> record, int lostReads) : record(std::move(record)), lostReads(lostReads) {}
+
+    bool open(int, int) override {
+        std::lock_guard<std::mutex> lock(record->mutex);
+        ++record->opens;
+        return true;
+    }
+    bool read(cv::Mat& frame) override {
+        ++reads;
+        if (reads > 1 && reads <= 1 + lostReads) return false;
+        frame = flatFrame(320, 240, reads == 1 ? 1 : 2, 100, 200);
+        if (reads > 1) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return true;
+    }
+    void close() override {
+        std::lock_guard<std::mutex> lock(record->mutex);
+        ++record->closes;
+    }
+    std::string deviceNode() const override { return "/dev/video3"; }
+
+private:
+    std::shared_ptr<Record> record;
+    int lostReads;
+    int reads = 0;
+};
+
+TEST(GrabberDelivery, LostLiveCameraIsReopenedAndDeliversAgain) {
+    struct Case {
+        const char* name;
+        int lostReads;
+    } cases[] = {
+        {"back at the first reopen", 1},
+        {"gone for three tries", 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto record = std::make_shared<FlakyCamera::Record>();
+        VideoGrabber grabber;
+        grabber.setFrameSource(std::make_unique<FlakyCamera>(record, c.lostReads));
+        grabber.setLockstep(true);
+        ASSERT_TRUE(grabber.openCamera(320, 240, false));
+        ASSERT_TRUE(grabber.waitForFrame(5000));
+        grabber.pollFrame();
+        EXPECT_EQ(frameNumber(grabber), 1);
+
+        ASSERT_TRUE(grabber.waitForFrame(10000)) << "no frame after the camera came back";
+        grabber.pollFrame();
+        ASSERT_TRUE(grabber.hasNewFrame());
+        EXPECT_EQ(frameNumber(grabber), 2);
+        EXPECT_FALSE(grabber.sourceFinished());
+        std::lock_guard<std::mutex> lock(record->mutex);
+        EXPECT_EQ(record->opens, 1 + c.lostReads) << "one reopen per failed read";
+        EXPECT_EQ(record->closes, c.lostReads);
+    }
+    // A camera that never comes back keeps being retried until the grabber
+    // closes, which must not hang.
+    auto record = std::make_shared<FlakyCamera::Record>();
+    {
+        VideoGrabber grabber;
+        grabber.setFrameSource(std::make_unique<FlakyCamera>(record, 1000000));
+        ASSERT_TRUE(grabber.openCamera(320, 240, false));
+        std::this_thread::sleep_for(std::chrono::milliseconds(600));
+        grabber.close();
+        EXPECT_FALSE(grabber.isOpen());
+    }
+    std::lock_guard<std::mutex> lock(record->mutex);
+    EXPECT_GE(record->opens, 2);
+}
+
 TEST(GrabberOpen, FailureLogsTwoLinesAndNeverDeliversAFrame) {
     struct Case {
         const char* name;
