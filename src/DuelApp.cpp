@@ -30,12 +30,13 @@ constexpr int blueRuleBase[6] = {45, 135, 285, -35, -10, 55};
 // outcome for values 0..255.
 int upperLimit(float bound) {
     const float limit = std::ceil(bound);
-    if (!(limit > -1.0f)) return -1;
+    if (!(limit > -1.0f)) return -1;  // NaN included: nothing passes
     if (limit > 256.0f) return 256;
     return static_cast<int>(limit);
 }
 
 int lowerLimit(float bound) {
+    if (std::isnan(bound)) return 256;  // a comparison with NaN never holds
     const float limit = std::floor(bound);
     if (!(limit > -1.0f)) return -1;
     if (limit > 256.0f) return 256;

@@ -36,8 +36,8 @@ public:
     void segmentFrame(const unsigned char* pixels);
     void findAim(ContourFinder& finder, Point& aim);
     // The three passes of findAim, exposed so each can be checked on its own.
-    // smoothOutline: out[t] = mean of in[t-50] .. in[t+50] (circular), with
-    // single-precision sums; in.size() must be at least 101.
+    // smoothOutline: out[t] = mean of the 101 points in[t-50] .. in[t+50]
+    // (indices wrap around), with single-precision sums.
     static void smoothOutline(const std::vector<Point>& in, std::vector<Point>& out);
     // z of each point := direction from the next point back to this one.
     static void assignDirections(std::vector<Point>& points);

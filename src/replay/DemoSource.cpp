@@ -1,5 +1,6 @@
 #include "src/replay/DemoSource.h"
 
+#include <algorithm>
 #include <cmath>
 #include <thread>
 #include <vector>
@@ -32,7 +33,10 @@ std::vector<cv::Point> wedge(cv::Point2d tip, double heading) {
 
 }  // namespace
 
-DemoSource::DemoSource(int frameLimit, double fps) : frameLimit(frameLimit), fps(fps) {}
+// Below one frame a second a closing grabber would wait long for the
+// current frame; above a thousand pacing means nothing.
+DemoSource::DemoSource(int frameLimit, double fps)
+    : frameLimit(frameLimit), fps(fps > 0.0 ? std::min(std::max(fps, 1.0), 1000.0) : 0.0) {}
 
 bool DemoSource::open(int, int) {
     next = 0;

@@ -16,7 +16,8 @@ public:
     static constexpr int width = 320;
     static constexpr int height = 240;
 
-    // frameLimit < 0: endless. fps <= 0: frames as fast as asked.
+    // frameLimit < 0: endless. fps <= 0: frames as fast as asked; otherwise
+    // paced at fps, kept within 1 to 1000.
     DemoSource(int frameLimit, double fps);
 
     bool open(int requestedWidth, int requestedHeight) override;

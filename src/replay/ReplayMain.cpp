@@ -10,6 +10,7 @@
 
 #include <GL/gl.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -46,14 +47,15 @@ const char* const kUsage =
     "                    and a blue wedge that move, turn, aim, fire and hit\n"
     "  --headless        no window: process every frame as fast as possible and\n"
     "                    print one JSON object per camera frame on standard\n"
-    "                    output (log lines go to standard error)\n"
+    "                    output (log lines go to standard error; sounds are\n"
+    "                    mixed silently)\n"
     "  --frames N        stop after N camera frames (the demo is endless in a\n"
     "                    window and 330 frames long headless unless given)\n"
     "  --fps F           frame rate in the window when the input carries none\n"
-    "                    (default 30)\n"
+    "                    (1 to 1000, default 30)\n"
     "  --snapshot N:FILE save the window as a PNG file right after camera frame\n"
-    "                    N (0-based) has been drawn; may be given several times;\n"
-    "                    needs the window\n"
+    "                    N (0-based) has been drawn; may be given several times\n"
+    "                    for different frames; needs the window\n"
     "  --help            show this text\n"
     "\n"
     "In the window the game runs at the input's frame rate and every calibration\n"
@@ -88,6 +90,7 @@ struct Options {
 }
 
 bool parseInt(const std::string& text, int& value) {
+    if (text.empty() || text[0] < '0' || text[0] > '9') return false;
     char* end = nullptr;
     errno = 0;
     const long parsed = std::strtol(text.c_str(), &end, 10);
@@ -118,15 +121,18 @@ Options parseArguments(int argc, char** argv) {
             const std::string text = value("--fps");
             char* end = nullptr;
             options.fps = std::strtod(text.c_str(), &end);
-            if (text.empty() || *end != '\0' || !(options.fps > 0.0 && options.fps <= 1000.0))
-                fail(2, "--fps needs a number above 0 and at most 1000");
+            // At least one frame a second keeps every wait for a frame short,
+            // so the window closes promptly.
+            if (text.empty() || *end != '\0' || !(options.fps >= 1.0 && options.fps <= 1000.0))
+                fail(2, "--fps needs a number from 1 to 1000");
         } else if (arg == "--snapshot") {
             const std::string text = value("--snapshot");
             const size_t colon = text.find(':');
             int frame = 0;
             if (colon == std::string::npos || !parseInt(text.substr(0, colon), frame) || colon + 1 == text.size())
                 fail(2, "--snapshot needs FRAME:FILE.png, e.g. 12:shot.png");
-            options.snapshots[frame] = text.substr(colon + 1);
+            if (!options.snapshots.emplace(frame, text.substr(colon + 1)).second)
+                fail(2, "more than one --snapshot for frame " + std::to_string(frame));
         } else if (!arg.empty() && arg[0] == '-' && arg != "-") {
             fail(2, "unknown option '" + arg + "'");
         } else if (options.input.empty()) {
@@ -224,8 +230,11 @@ std::string frameJson(int frame, const DuelApp& app, const std::vector<std::stri
 }
 
 int runHeadless(const Options& options) {
-    // Mix without a sound card, so every sound the game starts is reported.
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    // Mix without a sound card, so every sound the game starts is reported
+    // whatever devices the machine has; SDL's disk driver is left alone for
+    // those who want the mix in a file.
+    const char* driver = std::getenv("SDL_AUDIODRIVER");
+    if (driver == nullptr || std::strcmp(driver, "disk") != 0) setenv("SDL_AUDIODRIVER", "dummy", 1);
 
     // The JSON stream keeps standard output to itself; the game's log lines
     // go to standard error.

@@ -15,9 +15,11 @@ namespace {
 
 bool haveDisplay() { return std::getenv("DISPLAY") != nullptr && *std::getenv("DISPLAY") != '\0'; }
 
-std::vector<Json> headlessDemo(int frames, std::string* raw = nullptr) {
+std::vector<Json> headlessDemo(int frames, std::string* raw = nullptr, const std::string& audioDriver = "") {
+    std::map<std::string, std::string> env;
+    if (!audioDriver.empty()) env["SDL_AUDIODRIVER"] = audioDriver;
     auto [out, status] = runCommand({REPLAY_BIN, "--demo", "--headless", "--frames", std::to_string(frames)},
-                                    CAMDUEL_SOURCE_DIR);
+                                    CAMDUEL_SOURCE_DIR, env);
     EXPECT_EQ(status, 0);
     if (raw) *raw = out;
     return parseJsonLines(out);
@@ -156,8 +158,9 @@ bool markVisible(const cv::Mat& window, const Segment& s) {
 TEST(ReplayHeadlessTest, DemoFollowsTheGameRules) {
     std::string first, second;
     const std::vector<Json> lines = headlessDemo(330, &first);
-    headlessDemo(330, &second);
-    EXPECT_EQ(first, second) << "the same input gives the same lines";
+    // The same input gives the same lines, whatever audio the machine has.
+    headlessDemo(330, &second, "alsa");
+    EXPECT_EQ(first, second);
     ASSERT_EQ(lines.size(), 330u);
 
     int countdown = 0;
@@ -169,8 +172,10 @@ TEST(ReplayHeadlessTest, DemoFollowsTheGameRules) {
         SCOPED_TRACE(testing::Message() << "frame " << f);
         const Json& line = lines[f];
         ASSERT_EQ(line["frame"].number, double(f));
-        ASSERT_EQ(line["redBlobs"].number, double(line["redCentroids"].items.size()));
-        ASSERT_EQ(line["blueBlobs"].number, double(line["blueCentroids"].items.size()));
+        // Each wedge of the demo is one blob with an outline long enough to
+        // survive the aim step.
+        ASSERT_EQ(line["redBlobs"].number, 1.0);
+        ASSERT_EQ(line["blueBlobs"].number, 1.0);
         std::vector<std::string> sounds;
 
         // Blue steps first on the shared countdown, then red.
@@ -341,6 +346,9 @@ TEST(ReplayArgumentsTest, BadInputIsRefused) {
         {"snapshot without window", {"--demo", "--headless", "--snapshot", "1:x.png"}, 2, "needs the window"},
         {"bad snapshot", {"--demo", "--snapshot", "x"}, 2, "FRAME:FILE"},
         {"unknown option", {"--demo", "--fast"}, 2, "unknown option"},
+        {"frame rate below one a second", {"--demo", "--fps", "0.001"}, 2, "--fps"},
+        {"two snapshots of one frame", {"--demo", "--snapshot", "1:a.png", "--snapshot", "1:b.png"}, 2, "more than one"},
+        {"frame count with a sign", {"--demo", "--headless", "--frames", "+5"}, 2, "--frames"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -190,6 +190,11 @@ TEST(AimTest, SharpestTurnPicksTheGreatestFall) {
         {"tie goes to the earlier blob", {{0.0f, 0.2f, 0.3f, 0.5f}, {0.5f, 0.0f, 0.1f, 0.2f}}, 0, 3},
         {"a later blob can win", {{0.0f, 0.1f, 0.2f, 0.3f}, {1.0f, 0.9f, 0.0f, 0.5f}}, 1, 1},
         {"tie within one blob goes to the lower index", {{1.0f, 0.0f, 1.0f, 0.0f}}, 0, 0},
+        // 1 + 2^-30 rounds to 1 when kept as the best turn, so the later,
+        // larger-in-double turn 1 + 2^-31 beats it only because the best is a
+        // float.
+        {"the best turn is kept in single precision",
+         {{1.0f, -std::ldexp(1.0f, -30), 1.0f, -std::ldexp(1.0f, -31)}}, 0, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -93,6 +93,13 @@ TEST(StartupTest, SetupStartsFromZeroInDirtyMemory) {
     alignas(DuelApp) unsigned char storage[sizeof(DuelApp)];
     std::memset(storage, 0xAB, sizeof storage);
     DuelApp* app = new (storage) DuelApp();
+    // Whatever construction left, setup must reset what it owns.
+    for (int i = 0; i < 6; ++i) {
+        app->redAdj[i] = 35.0f;
+        app->bluAdj[i] = -10.0f;
+    }
+    app->shotCountdown = 7;
+    app->redHit = app->blueHit = true;
     app->grabber.setFrameSource(std::make_unique<AbsentCamera>());
     testing::internal::CaptureStdout();
     app->setup();
@@ -152,8 +159,18 @@ TEST(StartupTest, MissingExplosionSoundLogsOneLine) {
         ASSERT_TRUE(in) << name;
         std::ofstream(dir + "/data/" + name, std::ios::binary) << in.rdbuf();
     }
+    // Back to the previous working directory and rid of the folder however
+    // the test ends.
+    struct Restore {
+        std::string previous, dir;
+        ~Restore() {
+            if (chdir(previous.c_str()) != 0) std::perror("chdir");
+            std::system(("rm -rf '" + dir + "'").c_str());
+        }
+    };
     char previous[4096];
     ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
+    const Restore restore{previous, dir};
     ASSERT_EQ(chdir(dir.c_str()), 0);
 
     auto queue = std::make_shared<QueuedCamera::Queue>();
@@ -179,8 +196,4 @@ TEST(StartupTest, MissingExplosionSoundLogsOneLine) {
         EXPECT_TRUE(sounds.started.empty());
         queue->shutDown();
     }
-    ASSERT_EQ(chdir(previous), 0);
-    for (const char* name : {"laser1.wav", "laser2.wav"}) std::remove((dir + "/data/" + name).c_str());
-    rmdir((dir + "/data").c_str());
-    rmdir(dir.c_str());
 }

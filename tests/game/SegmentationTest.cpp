@@ -1,5 +1,6 @@
 // Colour rules, masks, grey images and the no-new-frame pass.
 
+#include <cmath>
 #include <cstring>
 
 #include "GameFixture.h"
@@ -50,6 +51,8 @@ TEST_F(SegmentationTest, ColourRuleBoundaries) {
         {"red lower R limit raised to 255: nothing passes", {{true, 3, 185}}, {255, 0, 0}, false, false},
         {"blue lower B limit raised by 5", {{false, 5, 5}}, {0, 0, 60}, false, false},
         {"blue lower B limit raised by 5, 61 passes", {{false, 5, 5}}, {0, 0, 61}, false, true},
+        {"NaN lower limit: its comparison never holds", {{true, 3, std::nanf("")}}, {200, 30, 0}, false, false},
+        {"NaN upper limit: its comparison never holds", {{false, 2, std::nanf("")}}, {0, 0, 255}, false, false},
     };
     for (const RuleCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -163,4 +166,27 @@ TEST_F(SegmentationTest, PassWithoutNewFrameChangesOnlyTheBackground) {
     EXPECT_EQ(app->shotCountdown, countdown);
     EXPECT_EQ(app->redHit, redHit);
     EXPECT_EQ(app->blueHit, blueHit);
+}
+
+// Each new frame starts from the finder's fresh outlines: the same picture
+// twice gives the very same smoothed outlines and aims.
+TEST_F(SegmentationTest, SamePictureTwiceGivesTheSameOutlinesAndAims) {
+    Picture picture;
+    picture.polygon({{60, 40}, {120, 150}, {20, 170}}, kRed).box(180, 60, 70, 90, kBlue);
+    deliver(picture);
+    const std::vector<Blob> red = app->redFinder.blobs, blue = app->blueFinder.blobs;
+    const Point redAim = app->redAim, blueAim = app->blueAim;
+    deliver(picture);
+    for (auto [before, after] : {std::pair{&red, &app->redFinder.blobs}, std::pair{&blue, &app->blueFinder.blobs}}) {
+        ASSERT_EQ(before->size(), after->size());
+        ASSERT_FALSE(before->empty());
+        for (size_t b = 0; b < before->size(); ++b) {
+            const std::vector<Point>& p = (*before)[b].points;
+            const std::vector<Point>& q = (*after)[b].points;
+            ASSERT_EQ(p.size(), q.size());
+            EXPECT_EQ(std::memcmp(p.data(), q.data(), p.size() * sizeof(Point)), 0);
+        }
+    }
+    EXPECT_EQ(std::memcmp(&redAim, &app->redAim, sizeof(Point)), 0);
+    EXPECT_EQ(std::memcmp(&blueAim, &app->blueAim, sizeof(Point)), 0);
 }

@@ -1,5 +1,6 @@
 // The shared firing cycle, shot flight, hit window and which sounds start.
 
+#include <algorithm>
 #include <cmath>
 
 #include "GameFixture.h"
@@ -133,6 +134,7 @@ TEST_F(ShotTest, HitWindowIsAnOpenSquare) {
         {"-30 in x misses", -30.0f, 0.0f, false},  {"29.9 on both hits", 29.9f, 29.9f, true},
         {"-29.9 on both hits", -29.9f, -29.9f, true}, {"corner of the square hits", 29.0f, -29.0f, true},
         {"on the centroid hits", 0.0f, 0.0f, true},
+        {"NaN shot misses", std::nanf(""), 0.0f, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -147,6 +149,32 @@ TEST_F(ShotTest, HitWindowIsAnOpenSquare) {
             EXPECT_EQ(sounds.started, c.hit ? std::vector<std::string>{kExplosion} : std::vector<std::string>{});
         }
     }
+}
+
+// The distances are taken in double: 29.999998 - (-0.0000015) is below 30,
+// while the same difference in single precision rounds to exactly 30.
+TEST_F(ShotTest, HitDistancesAreNotRoundedToFloat) {
+    app->blueFinder.blobs = {blobAt(29.999998f, 50.0f, 400.0f)};
+    app->blueHit = false;
+    app->testHits(app->blueFinder, Point{-1.5e-6f, 50.0f, 1.0f}, true);
+    EXPECT_TRUE(app->blueHit);
+}
+
+// Hits are tested against the blobs the aim step kept: an opponent blob too
+// small to have a 250-point outline never explodes, even under the shot.
+TEST_F(ShotTest, ShortOutlinedBlobsCannotBeHit) {
+    Picture picture;
+    picture.box(200, 100, 20, 20, kBlue).polygon({{60, 40}, {120, 150}, {20, 170}}, kRed);
+    SoundRecorder sounds;
+    for (int frame = 0; frame < 12; ++frame) {
+        // Keep the red shot parked on the small blue square's centre.
+        app->redShot = Point{209.5f, 109.5f, 0.0f};
+        app->shotCountdown = 5;
+        deliver(picture);
+        EXPECT_TRUE(app->blueFinder.blobs.empty());
+        EXPECT_FALSE(app->blueHit);
+    }
+    EXPECT_EQ(std::count(sounds.started.begin(), sounds.started.end(), kExplosion), 0);
 }
 
 TEST_F(ShotTest, ShotFlyingThroughACentroidHitsConsecutively) {
