@@ -35,10 +35,9 @@ void setBackgroundAutoClear(bool on) { backgroundAutoClear = on; }
 
 bool getBackgroundAutoClear() { return backgroundAutoClear; }
 
-void setupPixelProjection() {
-    const int w = getWindowWidth();
-    const int h = getWindowHeight();
+void setupPixelProjection() { setupPixelProjection(getWindowWidth(), getWindowHeight()); }
 
+void setupPixelProjection(int w, int h) {
     const float halfFov = static_cast<float>(M_PI / 6.0);
     const float eyeX = static_cast<float>(w) * 0.5f;
     const float eyeY = static_cast<float>(h) * 0.5f;

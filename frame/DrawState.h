@@ -16,6 +16,9 @@ bool getBackgroundAutoClear();
 
 // One unit per window pixel, origin top-left, y down, on the plane z = 0.
 void setupPixelProjection();
+// The same for a drawing surface of the given size (the window's own size is
+// what the frame passes).
+void setupPixelProjection(int width, int height);
 
 // Vertex arrays on, other arrays off, smoothing and blending off,
 // background grey 200/255, drawing colour opaque white.

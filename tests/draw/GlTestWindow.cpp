@@ -7,6 +7,8 @@
 #include <GL/freeglut.h>
 #include <GL/glu.h>
 
+#include "frame/DrawState.h"
+
 namespace drawtest {
 
 namespace {
@@ -15,26 +17,6 @@ int windowHeight = 0;
 
 void noDisplay() {}
 
-// The frame's projection: a 60-degree perspective camera placed so that the
-// plane z = 0 shows one unit per pixel, then y flipped so it grows downwards.
-void pixelProjection(int w, int h) {
-    const float halfAngle = static_cast<float>(M_PI / 6.0);
-    const float eyeX = static_cast<float>(w) * 0.5f;
-    const float eyeY = static_cast<float>(h) * 0.5f;
-    const float dist = eyeY / std::tan(halfAngle);
-    const float nearDist = dist / 10.0f;
-    const float farDist = dist * 10.0f;
-    const float aspect = static_cast<float>(w) / static_cast<float>(h);
-
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(60.0, aspect, nearDist, farDist);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    gluLookAt(eyeX, eyeY, dist, eyeX, eyeY, 0.0, 0.0, 1.0, 0.0);
-    glScalef(1.0f, -1.0f, 1.0f);
-    glTranslatef(0.0f, static_cast<float>(-h), 0.0f);
-}
 }  // namespace
 
 Rgb rgbFromHex(int hex) {
@@ -96,7 +78,7 @@ void beginPass(int clearGrey) {
     const float g = static_cast<float>(clearGrey) / 255.0f;
     glClearColor(g, g, g, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    pixelProjection(windowWidth, windowHeight);
+    setupPixelProjection(windowWidth, windowHeight);
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
     glLineWidth(1.0f);
 }
