@@ -61,8 +61,15 @@ int ContourFinder::findBlobs(const GrayscaleImage& input, int minArea, int maxAr
     const Rectangle region = input.getROI();
     workImage.setROI(region);
     workImage = input;
-    const cv::Mat searched = workImage.roiView();
+    cv::Mat searched = workImage.roiView();
     if (searched.empty()) return 0;
+    // The contour search treats the outermost rows and columns of what it
+    // searches as background (it clears them in its working copy), so a
+    // region touching the edge of the picture is traced one pixel inside it.
+    searched.row(0).setTo(0);
+    searched.row(searched.rows - 1).setTo(0);
+    searched.col(0).setTo(0);
+    searched.col(searched.cols - 1).setTo(0);
 
     const int mode = findHoles ? cv::RETR_LIST : cv::RETR_EXTERNAL;
     const int method = useApproximation ? cv::CHAIN_APPROX_SIMPLE : cv::CHAIN_APPROX_NONE;

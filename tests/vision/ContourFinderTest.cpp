@@ -208,6 +208,42 @@ TEST(ContourFinder, MeasuresKnownShapes) {
     }
 }
 
+// The search treats the picture's outermost rows and columns as background,
+// as OpenCV's classic contour search does: regions touching the edge are
+// traced one pixel inside it.
+TEST(ContourFinder, RegionsAtThePictureEdgeLoseTheOuterFrame) {
+    struct Case {
+        const char* name;
+        std::function<void(Mask&)> draw;
+        int blobs;
+        float area;
+        int points;
+        Rectangle box;
+    };
+    const Case cases[] = {
+        {"30x30 block in the corner", [](Mask& m) { m.block(0, 0, 30, 30); }, 1, 784.0f, 112, {1, 1, 29, 29}},
+        {"block on the right edge", [](Mask& m) { m.block(300, 100, 20, 10); }, 1, 162.0f, 54, {300, 100, 19, 10}},
+        {"whole picture", [](Mask& m) { m.block(0, 0, 320, 240); }, 1, 75129.0f, 1108, {1, 1, 318, 238}},
+        {"2-pixel bar on the left edge becomes a line and is dropped", [](Mask& m) { m.block(0, 50, 2, 60); }, 0, 0, 0,
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Mask mask(320, 240);
+        c.draw(mask);
+        ContourFinder finder;
+        ASSERT_EQ(finder.findBlobs(mask.image, 20, 100000, 10, false, false), c.blobs);
+        if (c.blobs == 0) continue;
+        const Blob& b = finder.blobs[0];
+        EXPECT_EQ(b.area, c.area);
+        EXPECT_EQ(b.pointCount, c.points);
+        EXPECT_EQ(b.boundingRect.x, c.box.x);
+        EXPECT_EQ(b.boundingRect.y, c.box.y);
+        EXPECT_EQ(b.boundingRect.width, c.box.width);
+        EXPECT_EQ(b.boundingRect.height, c.box.height);
+    }
+}
+
 // The aim code walks outlines in this order: first the leftmost pixel of the
 // topmost row, then counter-clockwise on screen, down the left side.
 TEST(ContourFinder, OuterOutlinesRunCounterClockwiseFromTheTopLeftPixel) {
@@ -222,7 +258,8 @@ TEST(ContourFinder, OuterOutlinesRunCounterClockwiseFromTheTopLeftPixel) {
          {59, 11}},
         {"L shape", [](Mask& m) { m.block(100, 100, 10, 40).block(100, 130, 40, 10); }, {100, 100}, {100, 101}},
         {"disk", [](Mask& m) { m.disk(200, 120, 25); }, {0, 0}, {0, 0}},
-        {"region touching the image corner", [](Mask& m) { m.block(0, 0, 30, 30); }, {0, 0}, {0, 1}},
+        {"region touching the image corner, traced inside the outer frame", [](Mask& m) { m.block(0, 0, 30, 30); },
+         {1, 1}, {1, 2}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -230,10 +267,11 @@ TEST(ContourFinder, OuterOutlinesRunCounterClockwiseFromTheTopLeftPixel) {
         c.draw(mask);
         const cv::Mat& pixels = mask.image.getCvImage();
 
-        // Leftmost pixel of the topmost row, found independently of the finder.
+        // Leftmost pixel of the topmost row, found independently of the
+        // finder; the picture's outermost rows and columns count as background.
         cv::Point topLeft(-1, -1);
-        for (int y = 0; y < pixels.rows && topLeft.x < 0; ++y)
-            for (int x = 0; x < pixels.cols; ++x)
+        for (int y = 1; y < pixels.rows - 1 && topLeft.x < 0; ++y)
+            for (int x = 1; x < pixels.cols - 1; ++x)
                 if (pixels.at<uchar>(y, x)) {
                     topLeft = {x, y};
                     break;
