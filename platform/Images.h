@@ -22,6 +22,8 @@ public:
     CvImage() = default;
     virtual ~CvImage() = default;
     CvImage(const CvImage&) = delete;
+    // Copying would share the pixel store; grey images offer pixel copies instead.
+    CvImage& operator=(const CvImage&) = delete;
 
     // Creates the pixel store (8-bit, channels() channels), zero-filled,
     // with the region of interest covering the whole image. A size of 0 or

@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "platform/Images.h"
@@ -32,6 +33,12 @@ bool sameBytes(const cv::Mat& a, const cv::Mat& b) {
 }
 
 }  // namespace
+
+// A colour image copied by assignment would share its pixels with the
+// original; only the grey images' pixel copies are offered.
+static_assert(!std::is_copy_assignable_v<ColorImage>, "colour images are not assigned to each other");
+static_assert(std::is_assignable_v<GrayscaleImage&, const ColorImage&>, "grey from colour converts");
+static_assert(std::is_assignable_v<GrayscaleImage&, const GrayscaleImage&>, "grey from grey copies pixels");
 
 TEST(ImageBuffers, SizeReadsZeroUntilAllocatedAndAfterClear) {
     GrayscaleImage grey;
