@@ -107,8 +107,15 @@ bool SoundPlayer::load(std::string fileName, bool /*stream*/) {
     path = dataPath(fileName);
     multiPlay = false;
     if (!startSoundSystem()) {
-        // The missing device was reported once when the system was started.
+        // The missing device was reported once when the system was started;
+        // a file that is missing or unreadable is still reported on its own.
         unload();
+        SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
+        if (file == nullptr) {
+            logMessage(LOG_ERROR, "SoundPlayer: Could not load sound file %s", path.c_str());
+        } else {
+            SDL_RWclose(file);
+        }
         return false;
     }
     unload();

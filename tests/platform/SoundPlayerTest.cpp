@@ -309,18 +309,23 @@ TEST_F(DiskAudio, WithoutAnAudioDeviceOneLineIsLoggedAndEverythingIsSilent) {
         else unsetenv("AUDIODEV");
         played.clear();
         {
-            SoundPlayer a, b, e;
+            SoundPlayer a, b, e, missing;
             testing::internal::CaptureStdout();
             EXPECT_FALSE(a.load("laser1.wav"));
             EXPECT_FALSE(b.load("laser2.wav"));
             EXPECT_FALSE(e.load("explode.wav"));
+            EXPECT_FALSE(missing.load("no-such-sound.wav"));
             a.play();
             b.play();
             e.play();
             e.stop();
             const std::string out = testing::internal::GetCapturedStdout();
+            // One line for the device; a missing file is still named.
             EXPECT_EQ(out.rfind("ERROR: SoundPlayer: no audio device", 0), 0u) << out;
-            EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
+            EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 2) << out;
+            EXPECT_NE(out.find("\nERROR: SoundPlayer: Could not load sound file data/no-such-sound.wav\n"),
+                      std::string::npos)
+                << out;
             EXPECT_FALSE(SoundPlayer::soundSystemOpen());
             EXPECT_FALSE(a.isLoaded());
             EXPECT_TRUE(played.empty());
@@ -345,16 +350,23 @@ TEST_F(DiskAudio, ExitHandlerClosesTheSystemBeforePlayersAreDestroyed) {
     // The first load registered the closer the exit handler runs.
     EXPECT_TRUE(closeSoundSystemIfStarted());
     EXPECT_FALSE(SoundPlayer::soundSystemOpen());
-    EXPECT_FALSE(closeSoundSystemIfStarted()) << "the closer stays registered after closing";
+    EXPECT_FALSE(closeSoundSystemIfStarted()) << "closing clears the registration";
     for (SoundPlayer* p : {a.get(), b.get(), c.get()}) EXPECT_FALSE(p->isLoaded());
     a->play();
     b->stop();
     EXPECT_EQ(played.size(), 2u) << "a closed system must not play";
-    // Destroying the players now makes no call into the closed library.
+    // A new system opened now may hand out the freed samples' addresses
+    // again; destroying the old players must not touch them.
+    useDiskDriver();
+    SoundPlayer fresh;
+    ASSERT_TRUE(fresh.load("explode.wav"));
     a.reset();
     b.reset();
     c.reset();
-    EXPECT_FALSE(SoundPlayer::soundSystemOpen());
+    EXPECT_TRUE(fresh.isLoaded());
+    played.clear();
+    fresh.play();
+    EXPECT_EQ(played.size(), 1u) << "the new player still plays after the old ones are gone";
 }
 
 }  // namespace
