@@ -1,5 +1,6 @@
 #include "platform/CameraSource.h"
 
+#include <algorithm>
 #include <thread>
 #include <utility>
 
@@ -51,6 +52,9 @@ bool FileSource::open(int, int) {
     // some containers report nonsense.
     fps = isSequencePattern(pathOrPattern) ? 0.0 : capture.get(cv::CAP_PROP_FPS);
     if (!(fps > 0.0 && fps < 1000.0)) fps = fallbackFps > 0.0 ? fallbackFps : 30.0;
+    // A paced read waits one frame interval, and closing the grabber waits for
+    // the read in progress: at least one frame a second keeps that short.
+    fps = std::min(std::max(fps, 1.0), 1000.0);
     started = false;
     return capture.isOpened();
 }

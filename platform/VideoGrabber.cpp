@@ -118,6 +118,8 @@ struct VideoGrabber::PanelChildren {
     bool stop = false;
     std::thread reaper;
 
+    // Panels belong to the game that opened them: those still open are asked
+    // to close, and ended for good if they have not within a second.
     ~PanelChildren() {
         {
             std::lock_guard<std::mutex> lock(mutex);
@@ -125,6 +127,16 @@ struct VideoGrabber::PanelChildren {
         }
         changed.notify_all();
         if (reaper.joinable()) reaper.join();
+        for (pid_t pid : pids) kill(pid, SIGTERM);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+        while (!pids.empty() && std::chrono::steady_clock::now() < deadline) {
+            reapEnded();
+            if (!pids.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        for (pid_t pid : pids) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
     }
 
     void adopt(pid_t pid) {
@@ -252,7 +264,10 @@ void VideoGrabber::captureLoop() {
             if (shared->changed.wait_for(lock, kReopenInterval, [this] { return shared->stop; })) break;
             lock.unlock();
             source->close();
-            source->open(width, height);
+            // While the device node is gone (unplugged) there is nothing to
+            // open, and trying would only fill the console with the capture
+            // layer's warnings.
+            if (access(shared->deviceNode.c_str(), F_OK) == 0) source->open(width, height);
             continue;
         }
         if (!convertFrame(frame, width, height, map, staging.data())) continue;
@@ -394,10 +409,17 @@ void VideoGrabber::openSettingsDialog() {
     }
     // The panel keeps its chatter off the game's console, and does not inherit
     // the game's descriptors: holding the camera's open device would keep it
-    // busy after the game has ended.
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
+    // busy after the game has ended. Without those guarantees it is not started.
+    const bool prepared =
+        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0) == 0 &&
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0) == 0 &&
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0) == 0 &&
+        posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1) == 0;
+    if (!prepared) {
+        posix_spawnattr_destroy(&attr);
+        posix_spawn_file_actions_destroy(&actions);
+        return;
+    }
     sigset_t none;
     sigemptyset(&none);
     posix_spawnattr_setsigmask(&attr, &none);

@@ -11,9 +11,8 @@
 // context), posix_spawn for the control panel (qv4l2, if installed).
 // Limits on Linux: no driver property pages; "p" starts qv4l2 for the device
 // when it is installed and does nothing otherwise. Panels that end are reaped
-// by a thread of the grabber's; a panel still open when the grabber is
-// destroyed is left running and, should it end before the process does, stays
-// a zombie until then (the game destroys its grabber only at exit). A live
+// by a thread of the grabber's; panels still open when the grabber is
+// destroyed are closed with it, as dialogs of the game would be. A live
 // camera that fails a read (unplugged, or stalled past the driver's timeout)
 // is closed and reopened every quarter second until it delivers again, so the
 // game carries on with the next frame that comes; recordings simply end.

@@ -209,12 +209,14 @@ TEST(GrabberDelivery, FiniteSourceIsDeliveredAndEnds) {
 
 // A live camera that delivers frame 1, then fails `lostReads` reads (the
 // device was pulled out), then delivers frame 2 on every read once reopened.
+// Its device node is a file the test creates and removes, as udev would.
 class FlakyCamera : public FrameSource {
 public:
     struct Record {
         std::mutex mutex;
         int opens = 0;
         int closes = 0;
+        std::string node;
     };
     FlakyCamera(std::shared_ptr<Record> record, int lostReads) : record(std::move(record)), lostReads(lostReads) {}
 
@@ -234,7 +236,7 @@ public:
         std::lock_guard<std::mutex> lock(record->mutex);
         ++record->closes;
     }
-    std::string deviceNode() const override { return "/dev/video3"; }
+    std::string deviceNode() const override { return record->node; }
 
 private:
     std::shared_ptr<Record> record;
@@ -250,9 +252,15 @@ TEST(GrabberDelivery, LostLiveCameraIsReopenedAndDeliversAgain) {
         {"back at the first reopen", 1},
         {"gone for three tries", 3},
     };
+    char nodeTemplate[] = "/tmp/camduel-video-XXXXXX";
+    const int nodeFd = mkstemp(nodeTemplate);
+    ASSERT_GE(nodeFd, 0);
+    ::close(nodeFd);
+    const std::string node = nodeTemplate;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto record = std::make_shared<FlakyCamera::Record>();
+        record->node = node;
         VideoGrabber grabber;
         grabber.setFrameSource(std::make_unique<FlakyCamera>(record, c.lostReads));
         grabber.setLockstep(true);
@@ -271,18 +279,38 @@ TEST(GrabberDelivery, LostLiveCameraIsReopenedAndDeliversAgain) {
         EXPECT_EQ(record->closes, c.lostReads);
     }
     // A camera that never comes back keeps being retried until the grabber
-    // closes, which must not hang.
+    // closes, which must not hang; while its device node is gone it is not
+    // even opened.
     auto record = std::make_shared<FlakyCamera::Record>();
+    record->node = node;
     {
         VideoGrabber grabber;
         grabber.setFrameSource(std::make_unique<FlakyCamera>(record, 1000000));
         ASSERT_TRUE(grabber.openCamera(320, 240, false));
+        ASSERT_TRUE(grabber.waitForFrame(5000));
+        grabber.pollFrame();
         std::this_thread::sleep_for(std::chrono::milliseconds(600));
+        int opensWithNode = 0;
+        {
+            std::lock_guard<std::mutex> lock(record->mutex);
+            opensWithNode = record->opens;
+        }
+        EXPECT_GE(opensWithNode, 2) << "retried while the node exists";
+        std::remove(node.c_str());
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        {
+            std::lock_guard<std::mutex> lock(record->mutex);
+            opensWithNode = record->opens;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(600));
+        {
+            std::lock_guard<std::mutex> lock(record->mutex);
+            EXPECT_EQ(record->opens, opensWithNode) << "no reopening while the node is gone";
+            EXPECT_GT(record->closes, 0);
+        }
         grabber.close();
         EXPECT_FALSE(grabber.isOpen());
     }
-    std::lock_guard<std::mutex> lock(record->mutex);
-    EXPECT_GE(record->opens, 2);
 }
 
 TEST(GrabberOpen, FailureLogsTwoLinesAndNeverDeliversAFrame) {
@@ -496,6 +524,24 @@ TEST_F(SettingsDialog, StartsThePanelOnlyForAnOpenLiveCameraWithoutWaiting) {
         releasePanels();
         EXPECT_TRUE(waitUntil([] { return childProcesses() == 0; })) << childProcesses() << " children left";
     }
+}
+
+TEST_F(SettingsDialog, OpenPanelsCloseWithTheGrabber) {
+    clearRecords();
+    usePath(true);
+    Script script = makeScript(numberedFrames(1), SourceScript::AfterLast::Repeat);
+    script->node = "/dev/video7";
+    {
+        VideoGrabber grabber;
+        grabber.setFrameSource(std::make_unique<ScriptedSource>(script));
+        ASSERT_TRUE(grabber.openCamera(320, 240, false));
+        grabber.openSettingsDialog();
+        grabber.openSettingsDialog();
+        ASSERT_TRUE(waitUntil([&] { return recordedArgs().size() == 2u; }));
+        EXPECT_EQ(childProcesses(), 2);
+    }
+    // The panels were never released: the grabber ended and reaped them.
+    EXPECT_EQ(childProcesses(), 0);
 }
 
 }  // namespace
