@@ -104,7 +104,9 @@ void runDisplayPass() {
     if (s.app != nullptr) s.app->draw();
     coreEvents.draw.notify(voidEventArgs);
 
-    if (autoClear) {
+    // The app may have switched auto-clear while drawing; presenting follows
+    // the switch as it stands now.
+    if (getBackgroundAutoClear()) {
         glutSwapBuffers();
     } else if (s.framesSinceResize <= 2) {
         clearToBackground();

@@ -167,6 +167,28 @@ TEST_F(DisplayPass, BackgroundColourWithoutAutoClearIsAppliedAtOnce) {
     EXPECT_EQ(readPixel(GL_FRONT, 100, 100), (Rgb{60, 70, 80}));
 }
 
+// Presenting reads auto-clear as the app left it: switched off while drawing
+// in one of the first passes after a reshape, the pass clears the buffer it
+// drew into instead of swapping it out.
+TEST_F(DisplayPass, PresentingFollowsAutoClearSwitchedOffWhileDrawing) {
+    setBackgroundColor(0, 0, 80);
+    const Rgb background{0, 0, 80};
+    // Something else in the front buffer, which a swap would bring to the back.
+    glDrawBuffer(GL_FRONT);
+    setupPixelProjection();
+    fillPixel(40, 40, 0, 255, 0);
+    glFlush();
+    GlutWindow::state.frameCount = 5;
+    GlutWindow::state.framesSinceResize = 1;
+    app.onDraw = [] {
+        fillPixel(40, 40, 255, 0, 0);
+        setBackgroundAutoClear(false);
+    };
+    runDisplayPass();
+    glFinish();
+    EXPECT_EQ(readPixel(GL_BACK, 40, 40), background);
+}
+
 TEST_F(DisplayPass, TurningAutoClearBackOnDrawsToTheBackBufferAgain) {
     // Otherwise the picture would go to the front buffer and the swap would
     // show a stale back buffer.

@@ -99,6 +99,19 @@ check_exit_sequence() {
 
 pixel() { "$xwin" pixel "$window" "$1" "$2"; }
 
+# The window redraws continuously, but the first picture after a move may take
+# a moment: read the pixel until it shows the expected colour or two seconds
+# have passed, then judge the last reading.
+expect_pixel() {  # what x y expected
+    local got=""
+    for _ in $(seq 1 40); do
+        got="$(pixel "$2" "$3" 2>/dev/null)"
+        [ "$got" == "$4" ] && break
+        sleep 0.05
+    done
+    expect_eq "$1" "$got" "$4"
+}
+
 case "$case_name" in
 window)
     start_probe
@@ -112,16 +125,16 @@ window)
 colours)
     start_probe
     bring_on_screen
-    expect_eq "default background, never set" "$(pixel 600 400)" "200 200 200"
+    expect_pixel "default background, never set" 600 400 "200 200 200"
     kill "$app_pid"; wait "$app_pid" 2>/dev/null; app_pid=""
 
     start_probe --background 30 144 90 --mark 0 0 --mark 517 300 --mark 1023 767
     bring_on_screen
-    expect_eq "background the app set" "$(pixel 600 400)" "30 144 90"
+    expect_pixel "background the app set" 600 400 "30 144 90"
     for m in "0 0" "517 300" "1023 767"; do
         set -- $m
         x=$1; y=$2
-        expect_eq "mark at ($x, $y)" "$(pixel "$x" "$y")" "255 0 0"
+        expect_pixel "mark at ($x, $y)" "$x" "$y" "255 0 0"
         for n in "$((x - 1)) $y" "$((x + 1)) $y" "$x $((y - 1))" "$x $((y + 1))"; do
             set -- $n
             if [ "$1" -ge 0 ] && [ "$1" -lt 1024 ] && [ "$2" -ge 0 ] && [ "$2" -lt 768 ]; then
