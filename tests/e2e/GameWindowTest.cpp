@@ -30,15 +30,21 @@ TEST(GameWindowTest, NoCameraGreyWindowThenExit) {
     if (!haveDisplay()) GTEST_SKIP() << "needs an X display";
     struct Case {
         const char* name;
-        std::vector<std::string> ending;  // command that ends the game; "ID" is the window
+        std::vector<std::string> arguments;  // the game reads none of them
+        std::vector<std::string> ending;     // command that ends the game; "ID" is the window
     } cases[] = {
-        {"Escape key", {"xdotool", "key", "--window", "ID", "Escape"}},
-        {"window-manager close request", {XWIN_BIN, "close", "ID"}},
+        {"Escape key", {}, {"xdotool", "key", "--window", "ID", "Escape"}},
+        {"window-manager close request", {}, {XWIN_BIN, "close", "ID"}},
+        {"GLUT options on the command line have no effect",
+         {"-geometry", "200x150+5+5", "-display", ":99", "-iconic"},
+         {"xdotool", "key", "--window", "ID", "Escape"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempDir out;
-        Process game({CAMDUEL_BIN}, CAMDUEL_SOURCE_DIR, out.path, {{"SDL_AUDIODRIVER", "dummy"}});
+        std::vector<std::string> argv = {CAMDUEL_BIN};
+        argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
+        Process game(argv, CAMDUEL_SOURCE_DIR, out.path, {{"SDL_AUDIODRIVER", "dummy"}});
         const std::string id = findWindow();
         ASSERT_FALSE(id.empty()) << "no 1024x768 window appeared\n" << game.out() << game.err();
 
