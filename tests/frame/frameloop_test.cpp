@@ -50,19 +50,35 @@ protected:
 };
 
 TEST_F(FrameLoop, ConstructionResetsTheClassWideState) {
+    // Every field away from its default first, so each check below can fail.
+    BaseApp someApp;
     state().screenMode = gameMode;
     state().screenModeChanged = false;
+    state().requestedWidth = 11;
+    state().requestedHeight = 12;
+    state().windowWidth = 13;
+    state().windowHeight = 14;
     state().savedWindowX = 5;
+    state().savedWindowY = 6;
     state().frameCount = 9;
+    state().framesSinceResize = 4;
     state().smoothedFrameRate = 1.0f;
+    state().lastFrameSeconds = 0.5;
+    state().lastFrameStart = 3.0f;
+    state().frameRateLimited = true;
+    state().millisPerFrame = 16;
+    state().lastIdleMillis = 77;
     state().screenSetupEnabled = false;
     state().buttonInUse = 2;
-    state().lastFrameStart = 3.0f;
+    state().app = &someApp;
     GlutWindow fresh;
     EXPECT_EQ(state().screenMode, windowed);
     EXPECT_TRUE(state().screenModeChanged);
     EXPECT_EQ(state().requestedWidth, 0);
+    EXPECT_EQ(state().requestedHeight, 0);
     EXPECT_EQ(state().windowWidth, 0);
+    EXPECT_EQ(state().windowHeight, 0);
+    EXPECT_EQ(state().lastIdleMillis, 0);
     EXPECT_EQ(state().savedWindowX, -1);
     EXPECT_EQ(state().savedWindowY, -1);
     EXPECT_EQ(state().frameCount, 0);
@@ -468,6 +484,10 @@ TEST_F(FrameLoop, RunnerHandsTheAppToTheWindow) {
 TEST(EndProgram, ExitsWithStatusZeroOnlyWhileNoExitIsUnderWay) {
     // freeglut's own tear-down at exit calls the window's close callback
     // again; that second request must not start another exit.
+    // Each case runs in a freshly started copy of this program: earlier tests
+    // in the same process may already have run the exit handler, which marks
+    // the program as ending for good.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     struct Case {
         const char* name;
         void (*run)();
