@@ -319,7 +319,11 @@ void VideoGrabber::pollFrame() {
     {
         std::lock_guard<std::mutex> lock(shared->mutex);
         if (shared->fresh) {
-            std::memcpy(framePixels.data(), shared->latest.data(), framePixels.size());
+            // The buffers trade places instead of copying: the grabber's
+            // buffer becomes the frame just captured, and the capture thread
+            // gets the old one back to fill later. Nothing the game reads is
+            // written by the capture thread.
+            framePixels.swap(shared->latest);
             shared->fresh = false;
             newFrame = true;
         }
