@@ -64,6 +64,10 @@ std::function<void(const std::string&)>& playObserver() {
 bool startSoundSystem() {
     if (systemState == SystemState::Open) return true;
     if (systemState == SystemState::Unavailable) return false;
+    // SDL would otherwise take over SIGINT and SIGTERM and turn them into
+    // quit events that nobody reads here, so Ctrl+C or a kill would no longer
+    // end the game.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         logMessage(LOG_ERROR, "SoundPlayer: no audio device, sound is off (%s)", SDL_GetError());
         systemState = SystemState::Unavailable;

@@ -74,3 +74,26 @@ TEST(GameWindowTest, NoCameraGreyWindowThenExit) {
             << game.out();
     }
 }
+
+// Ctrl+C in the terminal, or a kill, ends the game as it ends any program:
+// the sound library must not swallow those signals.
+TEST(GameWindowTest, InterruptAndTerminateEndTheGame) {
+    if (!haveDisplay()) GTEST_SKIP() << "needs an X display";
+    struct Case {
+        const char* name;
+        int signal;
+    } cases[] = {
+        {"interrupt (Ctrl+C)", SIGINT},
+        {"terminate", SIGTERM},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir out;
+        Process game({CAMDUEL_BIN}, CAMDUEL_SOURCE_DIR, out.path, {{"SDL_AUDIODRIVER", "dummy"}});
+        // The window is up, so the sound system was started by setup.
+        ASSERT_FALSE(findWindow().empty()) << game.out() << game.err();
+        ASSERT_EQ(kill(game.pid, c.signal), 0);
+        ASSERT_TRUE(game.wait(std::chrono::seconds(10))) << "the game ignored the signal";
+        EXPECT_EQ(game.termSignal, c.signal);
+    }
+}

@@ -69,7 +69,18 @@ public:
         for (std::string& a : argvCopy) args.push_back(a.data());
         args.push_back(nullptr);
 
-        const int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), envp.data());
+        // Interrupt and terminate behave as they would in a terminal, whatever
+        // the test runner ignores.
+        posix_spawnattr_t attr;
+        posix_spawnattr_init(&attr);
+        sigset_t defaults;
+        sigemptyset(&defaults);
+        sigaddset(&defaults, SIGINT);
+        sigaddset(&defaults, SIGTERM);
+        posix_spawnattr_setsigdefault(&attr, &defaults);
+        posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF);
+        const int rc = posix_spawnp(&pid, args[0], &actions, &attr, args.data(), envp.data());
+        posix_spawnattr_destroy(&attr);
         posix_spawn_file_actions_destroy(&actions);
         if (rc != 0) throw std::runtime_error("cannot start " + argv[0]);
     }
@@ -91,6 +102,7 @@ public:
             if (done == pid) {
                 finished = true;
                 exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+                termSignal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
                 break;
             }
             if (std::chrono::steady_clock::now() > deadline) return false;
@@ -110,6 +122,7 @@ public:
     pid_t pid = 0;
     bool finished = false;
     int exitStatus = -1;
+    int termSignal = 0;  // the signal that ended the process, if one did
 
 private:
     std::string outPath, errPath;

@@ -2,11 +2,13 @@
 // each step of the exit sequence on standard output, optionally sets a
 // background colour in update, and draws one-pixel marks in draw.
 //
-//   frame_probe_app [--background R G B] [--mark X Y]...
+//   frame_probe_app [--background R G B] [--mark X Y]... [--mode M]
+//                   [--display-string S]
 //
 // After the fifth finished display pass it prints "window 0x<id>" (the X
-// window it draws into) and "drawn".
+// window it draws into), "double buffered 0|1" and "drawn".
 
+#include <GL/freeglut.h>
 #include <GL/gl.h>
 #include <GL/glx.h>
 
@@ -61,6 +63,7 @@ public:
         glEnd();
         if (++drawCount == 5) {
             std::printf("window 0x%lx\n", static_cast<unsigned long>(glXGetCurrentDrawable()));
+            std::printf("double buffered %d\n", glutGet(GLUT_WINDOW_DOUBLEBUFFER));
             say("drawn");
         }
     }
@@ -84,6 +87,8 @@ int toInt(const char* text) { return static_cast<int>(std::strtol(text, nullptr,
 
 int main(int argc, char** argv) {
     auto* app = new ProbeApp();
+    int mode = windowed;
+    const char* displayString = nullptr;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--background") == 0 && i + 3 < argc) {
             app->hasBackground = true;
@@ -93,6 +98,10 @@ int main(int argc, char** argv) {
             m.x = toInt(argv[++i]);
             m.y = toInt(argv[++i]);
             app->marks.push_back(m);
+        } else if (std::strcmp(argv[i], "--mode") == 0 && i + 1 < argc) {
+            mode = toInt(argv[++i]);
+        } else if (std::strcmp(argv[i], "--display-string") == 0 && i + 1 < argc) {
+            displayString = argv[++i];
         } else {
             std::fprintf(stderr, "frame_probe_app: unknown argument %s\n", argv[i]);
             return 2;
@@ -103,7 +112,8 @@ int main(int argc, char** argv) {
     coreEvents.exit.addListener(onExitEvent);
 
     GlutWindow window;
-    openMainWindow(window, 1024, 768, windowed);
+    if (displayString != nullptr) window.setDisplayString(displayString);
+    openMainWindow(window, 1024, 768, mode);
     startApp(app);
     return 0;
 }

@@ -143,6 +143,25 @@ colours)
         done
     done
     ;;
+displaystring)
+    start_probe
+    expect_eq "default display mode" "$(sed -n 's/^double buffered //p' "$work/out.txt")" "1"
+    kill "$app_pid"; wait "$app_pid" 2>/dev/null; app_pid=""
+    start_probe --display-string "rgb single depth"
+    expect_eq "display string replaces the mode" "$(sed -n 's/^double buffered //p' "$work/out.txt")" "0"
+    ;;
+gamemode)
+    # Xvfb cannot switch to 32 bits per pixel at 60 Hz: the frame reports it
+    # and tries anyway; what GLUT does then is GLUT's affair.
+    "$probe" --mode 2 >"$work/out.txt" 2>"$work/err.txt" &
+    app_pid=$!
+    wait_for_exit
+    expect_eq "game mode message" "$(sed -n 1p "$work/out.txt")" \
+        "ERROR: game mode error: selected format (1024x768:32@60) not available "
+    # The message's own line end and the log's: an empty line, then setup.
+    expect_eq "line after the message" "$(sed -n 2p "$work/out.txt")" ""
+    expect_eq "setup follows" "$(sed -n 3p "$work/out.txt")" "setup"
+    ;;
 escape)
     start_probe
     xdotool keydown --window "$window" Escape
