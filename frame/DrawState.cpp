@@ -12,12 +12,12 @@ BackgroundColor backgroundColor;  // zero until a window resets the defaults
 bool backgroundAutoClear = true;
 bool smoothingOn = false;
 bool alphaBlendingOn = false;
+}  // namespace
 
 void clearToBackground() {
     glClearColor(backgroundColor.r, backgroundColor.g, backgroundColor.b, backgroundColor.a);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
-}  // namespace
 
 void setBackgroundColor(int r, int g, int b) {
     backgroundColor.r = static_cast<float>(r) / 255.0f;

@@ -12,6 +12,8 @@ struct BackgroundColor {
 void setBackgroundColor(int r, int g, int b);  // 0..255 each, not clamped
 BackgroundColor getBackgroundColor();
 void setBackgroundAutoClear(bool on);
+// Clears colour and depth of the current draw buffer to the background colour.
+void clearToBackground();
 bool getBackgroundAutoClear();
 
 // One unit per window pixel, origin top-left, y down, on the plane z = 0.

@@ -32,12 +32,6 @@ ResizeEventArgs resizeArgs;
 
 bool exitSequenceStarted = false;
 
-void clearToBackground() {
-    const BackgroundColor bg = getBackgroundColor();
-    glClearColor(bg.r, bg.g, bg.b, bg.a);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-}
-
 void applyScreenModeSwitch(GlutWindowState& s) {
     if (s.screenMode == gameMode || !s.screenModeChanged) return;
     if (s.screenMode == fullScreen) {

@@ -68,8 +68,6 @@ inline void storeGroup(unsigned char* out, uint64_t in0, uint64_t in1, uint64_t 
     std::memcpy(out + 8, &high, sizeof high);
 }
 
-bool isNoAim(const Point& aim) { return aim.x == 0.0f || aim.y == 0.0f || aim.z == 0.0f; }
-
 // True when every coordinate is a whole number small enough that any sum of
 // 101 of them, in any order, is exact in single precision.
 bool hasSmallWholeCoordinates(const std::vector<Point>& points) {

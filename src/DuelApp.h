@@ -35,6 +35,9 @@ public:
     // Classifies every pixel of a 320x240 RGB frame into both masks.
     void segmentFrame(const unsigned char* pixels);
     void findAim(ContourFinder& finder, Point& aim);
+    // An aim with any coordinate exactly 0 is no aim ((0, 0, 0) is what
+    // findAim leaves without a turn); NaN counts as an aim.
+    static bool isNoAim(const Point& aim) { return aim.x == 0.0f || aim.y == 0.0f || aim.z == 0.0f; }
     // The three passes of findAim, exposed so each can be checked on its own.
     // smoothOutline: out[t] = mean of the 101 points in[t-50] .. in[t+50]
     // (indices wrap around), with single-precision sums.

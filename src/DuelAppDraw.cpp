@@ -63,8 +63,7 @@ void DuelApp::drawBlob(const Blob& blob, bool playerIsRed) {
 }
 
 void DuelApp::drawAimMarks(const Point& shot, const Point& aim) {
-    // An aim with any coordinate exactly 0 means the player has none.
-    if (aim.x == 0.0f || aim.y == 0.0f || aim.z == 0.0f) return;
+    if (isNoAim(aim)) return;
 
     const float aimDx = static_cast<float>(aimLength * std::cos(static_cast<double>(aim.z)));
     const float aimDy = static_cast<float>(aimLength * std::sin(static_cast<double>(aim.z)));

@@ -80,14 +80,14 @@ int ContourFinder::findBlobs(const GrayscaleImage& input, int minArea, int maxAr
     const float lower = static_cast<float>(minArea);
     const float upper = static_cast<float>(maxArea);
     for (size_t i = 0; i < contourStorage.size(); ++i) {
-        const float area = std::fabs(static_cast<float>(cv::contourArea(contourStorage[i], true)));
-        contourAreas[i] = area;
+        contourAreas[i] = static_cast<float>(cv::contourArea(contourStorage[i], true));
+        const float area = std::fabs(contourAreas[i]);
         if (lower < area && area < upper) keptContours.push_back(static_cast<int>(i));
     }
 
     if (keptContours.size() >= 2) {
         std::sort(keptContours.begin(), keptContours.end(),
-                  [this](int a, int b) { return contourAreas[a] > contourAreas[b]; });
+                  [this](int a, int b) { return std::fabs(contourAreas[a]) > std::fabs(contourAreas[b]); });
     }
 
     const size_t recordLimit =
@@ -101,7 +101,7 @@ int ContourFinder::findBlobs(const GrayscaleImage& input, int minArea, int maxAr
         // OpenCV gives outer borders a negative oriented area and hole borders
         // a positive one (a hole border always encloses a background pixel,
         // so its area is never 0).
-        const float signedArea = static_cast<float>(cv::contourArea(contour, true));
+        const float signedArea = contourAreas[keptContours[i]];
         blob.area = std::fabs(signedArea);
         blob.isHole = signedArea > 0.0f;
 

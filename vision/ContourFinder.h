@@ -62,7 +62,8 @@ protected:
     std::unique_ptr<cv::Moments> moments;
     // Indices into contourStorage of the contours that passed the area filter.
     std::vector<int> keptContours;
-    // Absolute area (as float) of each contour in contourStorage, same index.
+    // Signed area (as float) of each contour in contourStorage, same index;
+    // the filter and the sort use its absolute value.
     std::vector<float> contourAreas;
     // How many times workImage has been (re)allocated; searches of an
     // unchanged size must leave it alone.
