@@ -66,6 +66,8 @@ void GlutWindow::openWindow(int width, int height, int mode) {
     state.screenModeChanged = true;
 
     if (mode == gameMode) {
+        // Set again on purpose: entering game mode takes the display mode of
+        // its own, and this keeps it the one the window would have had.
         setDisplayMode(displayString);
         char modeString[64];
         std::snprintf(modeString, sizeof modeString, "%dx%d:%d@%d", width, height, 32, 60);

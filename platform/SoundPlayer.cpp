@@ -3,37 +3,33 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_mixer.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "frame/DataPath.h"
 #include "frame/ExitHooks.h"
 #include "frame/Log.h"
 
-// Per-player library state. Loaded players are linked into one list so that
-// closing the sound system can free every sample still held.
+// Per-player library state.
 struct SoundPlayer::Impl {
     SoundPlayer* owner = nullptr;
     Mix_Chunk* chunk = nullptr;
     int channel = -1;  // channel of the last play; may since have been reused
-    Impl* prev = nullptr;
-    Impl* next = nullptr;
 
-    // Plain data, so nothing is torn down while players that outlive static
-    // destruction may still look at it.
-    static Impl* loadedHead;
-
-    void link() {
-        prev = nullptr;
-        next = loadedHead;
-        if (loadedHead != nullptr) loadedHead->prev = this;
-        loadedHead = this;
+    // Every player holding a sample, so closing the sound system can free
+    // them all. Created once and never destroyed: players that outlive static
+    // destruction may still unload through it.
+    static std::vector<Impl*>& loaded() {
+        static auto* players = new std::vector<Impl*>();
+        return *players;
     }
 
-    void unlink() {
-        if (prev != nullptr) prev->next = next;
-        else if (loadedHead == this) loadedHead = next;
-        if (next != nullptr) next->prev = prev;
-        prev = next = nullptr;
+    void track() { loaded().push_back(this); }
+
+    void untrack() {
+        std::vector<Impl*>& players = loaded();
+        players.erase(std::remove(players.begin(), players.end(), this), players.end());
     }
 
     // The channel still plays this chunk: another player may have taken the
@@ -42,8 +38,6 @@ struct SoundPlayer::Impl {
         return channel >= 0 && Mix_Playing(channel) != 0 && Mix_GetChunk(channel) == chunk;
     }
 };
-
-SoundPlayer::Impl* SoundPlayer::Impl::loadedHead = nullptr;
 
 namespace {
 
@@ -99,12 +93,9 @@ void panGains(float pan, Uint8& left, Uint8& right) {
 
 }  // namespace
 
-SoundPlayer::SoundPlayer() : impl(new Impl) { impl->owner = this; }
+SoundPlayer::SoundPlayer() : impl(std::make_unique<Impl>()) { impl->owner = this; }
 
-SoundPlayer::~SoundPlayer() {
-    unload();
-    delete impl;
-}
+SoundPlayer::~SoundPlayer() { unload(); }
 
 bool SoundPlayer::load(std::string fileName, bool /*stream*/) {
     // Samples are always decoded whole into memory; streaming is not offered.
@@ -128,7 +119,7 @@ bool SoundPlayer::load(std::string fileName, bool /*stream*/) {
         logMessage(LOG_ERROR, "SoundPlayer: Could not load sound file %s", path.c_str());
         return false;
     }
-    impl->link();
+    impl->track();
     loaded = true;
     return true;
 }
@@ -142,7 +133,7 @@ void SoundPlayer::unload() {
             Mix_FreeChunk(impl->chunk);
         }
         impl->chunk = nullptr;
-        impl->unlink();
+        impl->untrack();
     }
     impl->channel = -1;
     loaded = false;
@@ -179,9 +170,9 @@ void SoundPlayer::stop() {
 void SoundPlayer::closeSoundSystem() {
     if (systemState == SystemState::Open) {
         Mix_HaltChannel(-1);
-        while (Impl::loadedHead != nullptr) {
-            Impl* impl = Impl::loadedHead;
-            impl->unlink();
+        std::vector<Impl*> players;
+        players.swap(Impl::loaded());
+        for (Impl* impl : players) {
             Mix_FreeChunk(impl->chunk);
             impl->chunk = nullptr;
             impl->channel = -1;

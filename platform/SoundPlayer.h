@@ -17,6 +17,7 @@
 // output device runs at 44.1 kHz, 16-bit stereo, 1024-frame buffers.
 
 #include <functional>
+#include <memory>
 #include <string>
 
 class SoundPlayer {
@@ -52,7 +53,7 @@ public:
 
 private:
     struct Impl;
-    Impl* impl = nullptr;
+    std::unique_ptr<Impl> impl;
     std::string path;
     bool loaded = false;
 };

@@ -10,6 +10,12 @@
 
 namespace {
 
+// Blob search: outer outlines with every point, areas strictly between the
+// two bounds, the ten largest.
+constexpr int minBlobArea = 20;
+constexpr int maxBlobArea = 27200;
+constexpr int maxBlobs = 10;
+
 constexpr int minOutlinePoints = 250;
 constexpr int smoothingRadius = 50;
 constexpr int smoothingWindow = 2 * smoothingRadius + 1;  // 101 points
@@ -114,8 +120,10 @@ void DuelApp::update() {
     maskColorImg.setFromPixels(blueMask, frameWidth, frameHeight);
     blueGrayImg = maskColorImg;
 
-    blueFinder.findBlobs(blueGrayImg, 20, 27200, 10, false, false);
-    redFinder.findBlobs(redGrayImg, 20, 27200, 10, false, false);
+    blueFinder.findBlobs(blueGrayImg, minBlobArea, maxBlobArea, maxBlobs, /*findHoles=*/false,
+                         /*useApproximation=*/false);
+    redFinder.findBlobs(redGrayImg, minBlobArea, maxBlobArea, maxBlobs, /*findHoles=*/false,
+                        /*useApproximation=*/false);
 
     findAim(blueFinder, blueAim);
     findAim(redFinder, redAim);
@@ -269,6 +277,9 @@ void DuelApp::advanceShot(Point& shot, const Point& aim, bool shooterIsRed) {
 
 void DuelApp::testHits(ContourFinder& finder, const Point& shot, bool shooterIsRed) {
     bool& opponentHit = shooterIsRed ? blueHit : redHit;
+    // Every blob overwrites the flag, so it ends up telling whether the LAST
+    // blob was hit, even when an earlier one was (its explosion still plays).
+    // The flash follows that flag; with no blobs the flag keeps its value.
     for (size_t i = 0; i < finder.blobs.size(); ++i) {
         const Point& centroid = finder.blobs[i].centroid;
         const double dx = std::fabs(static_cast<double>(centroid.x) - static_cast<double>(shot.x));

@@ -52,10 +52,7 @@ void DuelApp::drawBlob(const Blob& blob, bool playerIsRed) {
         setColorHex(blueHit ? hitColor : blueColor);
     }
 
-    // pointCount is a separate field that callers may leave out of step with
-    // the list; never read past the points that exist.
-    const std::size_t count = static_cast<std::size_t>(
-        std::clamp<long long>(blob.pointCount, 0, static_cast<long long>(blob.points.size())));
+    const std::size_t count = blob.readablePointCount();
 
     shapeBegin();
     for (std::size_t i = 0; i < count; ++i) shapeVertex(blob.points[i].x, blob.points[i].y);

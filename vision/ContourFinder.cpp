@@ -5,6 +5,49 @@
 
 #include "frame/Log.h"
 
+namespace {
+
+// Fills every field of one blob record from its contour and the signed area
+// the filter step already measured.
+void measureContour(const std::vector<cv::Point>& contour, float signedArea, cv::Moments& moments, Blob& blob) {
+    // OpenCV gives outer borders a negative oriented area and hole borders
+    // a positive one (a hole border always encloses a background pixel,
+    // so its area is never 0).
+    blob.area = std::fabs(signedArea);
+    blob.isHole = signedArea > 0.0f;
+
+    blob.perimeter = static_cast<float>(cv::arcLength(contour, true));
+
+    const cv::Rect box = cv::boundingRect(contour);
+    blob.boundingRect = Rectangle{static_cast<float>(box.x), static_cast<float>(box.y),
+                                  static_cast<float>(box.width), static_cast<float>(box.height)};
+
+    moments = cv::moments(contour, false);
+    if (moments.m00 != 0.0) {
+        blob.centroid.x = static_cast<float>(moments.m10 / moments.m00);
+        blob.centroid.y = static_cast<float>(moments.m01 / moments.m00);
+    } else {
+        // A contour without area (a line or a single pixel, only let
+        // through by a negative minArea): use the mean of its points.
+        double sx = 0.0, sy = 0.0;
+        for (const cv::Point& p : contour) {
+            sx += p.x;
+            sy += p.y;
+        }
+        const double n = static_cast<double>(contour.size());
+        blob.centroid.x = static_cast<float>(sx / n);
+        blob.centroid.y = static_cast<float>(sy / n);
+    }
+
+    blob.points.reserve(contour.size());
+    for (const cv::Point& p : contour) {
+        blob.points.push_back(Point{static_cast<float>(p.x), static_cast<float>(p.y), 0.0f});
+    }
+    blob.pointCount = static_cast<int>(blob.points.size());
+}
+
+}  // namespace
+
 ContourFinder::ContourFinder() : moments(std::make_unique<cv::Moments>()) { clearResults(); }
 
 ContourFinder::~ContourFinder() = default;
@@ -94,45 +137,8 @@ int ContourFinder::findBlobs(const GrayscaleImage& input, int minArea, int maxAr
         maxBlobs > 0 ? std::min(static_cast<size_t>(maxBlobs), keptContours.size()) : 0;
     blobs.reserve(recordLimit);
     for (size_t i = 0; i < recordLimit; ++i) {
-        const std::vector<cv::Point>& contour = contourStorage[keptContours[i]];
         blobs.emplace_back();
-        Blob& blob = blobs.back();
-
-        // OpenCV gives outer borders a negative oriented area and hole borders
-        // a positive one (a hole border always encloses a background pixel,
-        // so its area is never 0).
-        const float signedArea = contourAreas[keptContours[i]];
-        blob.area = std::fabs(signedArea);
-        blob.isHole = signedArea > 0.0f;
-
-        blob.perimeter = static_cast<float>(cv::arcLength(contour, true));
-
-        const cv::Rect box = cv::boundingRect(contour);
-        blob.boundingRect = Rectangle{static_cast<float>(box.x), static_cast<float>(box.y),
-                                      static_cast<float>(box.width), static_cast<float>(box.height)};
-
-        *moments = cv::moments(contour, false);
-        if (moments->m00 != 0.0) {
-            blob.centroid.x = static_cast<float>(moments->m10 / moments->m00);
-            blob.centroid.y = static_cast<float>(moments->m01 / moments->m00);
-        } else {
-            // A contour without area (a line or a single pixel, only let
-            // through by a negative minArea): use the mean of its points.
-            double sx = 0.0, sy = 0.0;
-            for (const cv::Point& p : contour) {
-                sx += p.x;
-                sy += p.y;
-            }
-            const double n = static_cast<double>(contour.size());
-            blob.centroid.x = static_cast<float>(sx / n);
-            blob.centroid.y = static_cast<float>(sy / n);
-        }
-
-        blob.points.reserve(contour.size());
-        for (const cv::Point& p : contour) {
-            blob.points.push_back(Point{static_cast<float>(p.x), static_cast<float>(p.y), 0.0f});
-        }
-        blob.pointCount = static_cast<int>(blob.points.size());
+        measureContour(contourStorage[keptContours[i]], contourAreas[keptContours[i]], *moments, blobs.back());
     }
 
     blobCount = static_cast<int>(blobs.size());

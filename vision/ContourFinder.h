@@ -10,6 +10,8 @@
 // A search of an image with a region of interest looks only inside that
 // region and reports coordinates of the whole image.
 
+#include <algorithm>
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -28,6 +30,13 @@ struct Blob {
     bool isHole = false;
     std::vector<Point> points;
     int pointCount = 0;
+
+    // How many points a reader may take: pointCount is a separate field that
+    // callers may leave out of step with the list, so never past the list.
+    [[nodiscard]] std::size_t readablePointCount() const {
+        if (pointCount <= 0) return 0;
+        return std::min(static_cast<std::size_t>(pointCount), points.size());
+    }
 };
 
 class ContourFinder : public BaseDraws {
@@ -44,6 +53,15 @@ public:
     void setAnchorFraction(float xFraction, float yFraction) override;
     using BaseDraws::setAnchorOffset;
     void clearAnchor() override;
+    // Replaces `blobs` with the contours of the non-zero pixels of `input`
+    // whose absolute area lies strictly between minArea and maxArea (both
+    // bounds exclusive), largest first, at most maxBlobs of them; maxBlobs of
+    // 0 or less gives none. findHoles searches every border (holes too,
+    // flagged isHole) instead of the outer ones only; useApproximation keeps
+    // only the corners of straight runs instead of every point. The picture's
+    // outermost rows and columns count as background, so a region touching
+    // the edge is traced one pixel inside it. Returns the number of blobs; an
+    // unallocated input logs an error and gives none. The input is not changed.
     virtual int findBlobs(const GrayscaleImage& input, int minArea, int maxArea, int maxBlobs,
                           bool findHoles, bool useApproximation);
     virtual void draw();

@@ -33,10 +33,7 @@ void ContourFinder::draw(float x, float y, float w, float h) {
 
     setColorHex(0x00FFFF);
     for (const Blob& blob : blobs) {
-        // Users may replace a point list without updating pointCount; never
-        // read past the list.
-        const size_t count = std::min(static_cast<size_t>(std::max(blob.pointCount, 0)),
-                                      blob.points.size());
+        const size_t count = blob.readablePointCount();
         outlineShapes();
         shapeBegin();
         for (size_t i = 0; i < count; ++i) shapeVertex(blob.points[i].x, blob.points[i].y);
