@@ -10,9 +10,9 @@
 // deadline moves the schedule to that read, so a slow reader gets no burst of
 // frames afterwards.
 // Relies on: std::chrono::steady_clock and std::this_thread::sleep_until.
-// Limits on Linux: a wait ends no earlier than its deadline and usually well
-// under a millisecond after it; the schedule step itself (nextDue) takes the
-// time as an argument and never sleeps.
+// Limits on Linux: a wait ends no earlier than its deadline; how much later
+// is up to the scheduler. The schedule step itself (nextDue) takes the time
+// as an argument and never sleeps.
 
 #include <chrono>
 
