@@ -214,8 +214,10 @@ bool programIsEnding() { return exitSequenceStarted; }
 
 void markProgramEnding() { exitSequenceStarted = true; }
 
-void endProgram() {
+void endProgram() { endProgram(0); }
+
+void endProgram(int status) {
     if (exitSequenceStarted) return;
     exitSequenceStarted = true;
-    std::exit(0);
+    std::exit(status);
 }

@@ -39,6 +39,9 @@ void dispatchReshape(int width, int height);
 // nothing once the exit sequence has begun, so a close callback that the
 // window system's tear-down fires again during exit cannot re-enter it.
 void endProgram();
+// The same with the given exit status, for an app that ends itself (from
+// update or draw) with a result other than success.
+void endProgram(int status);
 // True once endProgram or the exit handler has started the exit sequence.
 bool programIsEnding();
 void markProgramEnding();

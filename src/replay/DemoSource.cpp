@@ -1,8 +1,6 @@
 #include "src/replay/DemoSource.h"
 
-#include <algorithm>
 #include <cmath>
-#include <thread>
 #include <vector>
 
 #include <opencv2/imgproc.hpp>
@@ -33,14 +31,13 @@ std::vector<cv::Point> wedge(cv::Point2d tip, double heading) {
 
 }  // namespace
 
-// Below one frame a second a closing grabber would wait long for the
-// current frame; above a thousand pacing means nothing.
-DemoSource::DemoSource(int frameLimit, double fps)
-    : frameLimit(frameLimit), fps(fps > 0.0 ? std::min(std::max(fps, 1.0), 1000.0) : 0.0) {}
+DemoSource::DemoSource(int frameLimit, double fps) : frameLimit(frameLimit) {
+    if (fps > 0.0) pacer.emplace(fps);
+}
 
 bool DemoSource::open(int, int) {
     next = 0;
-    nextDue = std::chrono::steady_clock::now();
+    if (pacer) pacer->restart();
     return true;
 }
 
@@ -63,10 +60,7 @@ cv::Mat DemoSource::frameRgb(int k) {
 
 bool DemoSource::read(cv::Mat& bgrFrame) {
     if (frameLimit >= 0 && next >= frameLimit) return false;
-    if (fps > 0.0) {
-        std::this_thread::sleep_until(nextDue);
-        nextDue += std::chrono::microseconds(static_cast<long long>(1e6 / fps));
-    }
+    if (pacer) pacer->waitForFrame();
     cv::cvtColor(frameRgb(next), bgrFrame, cv::COLOR_RGB2BGR);
     ++next;
     return true;

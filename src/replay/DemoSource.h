@@ -5,10 +5,11 @@
 // and now and then hit. Every frame is a pure function of its index, so a
 // replay of the demo is the same on every run.
 
-#include <chrono>
+#include <optional>
 
 #include <opencv2/core.hpp>
 
+#include "platform/FramePacer.h"
 #include "platform/FrameSource.h"
 
 class DemoSource : public FrameSource {
@@ -17,7 +18,7 @@ public:
     static constexpr int height = 240;
 
     // frameLimit < 0: endless. fps <= 0: frames as fast as asked; otherwise
-    // paced at fps, kept within 1 to 1000.
+    // paced at fps, kept within 1 to 1000 (see FramePacer).
     DemoSource(int frameLimit, double fps);
 
     bool open(int requestedWidth, int requestedHeight) override;
@@ -34,7 +35,6 @@ public:
 
 private:
     int frameLimit;
-    double fps;
+    std::optional<FramePacer> pacer;  // empty: unpaced
     int next = 0;
-    std::chrono::steady_clock::time_point nextDue;
 };

@@ -10,6 +10,7 @@
 
 #include "GlTestWindow.h"
 #include "platform/Draw.h"
+#include "platform/Screenshot.h"
 
 using drawtest::Rgb;
 using drawtest::rgbFromHex;
@@ -354,6 +355,47 @@ TEST_F(DrawLayer, MatrixHelpersTransformLaterDrawing) {
     const Rgb white{255, 255, 255};
     EXPECT_EQ(shot.count(white, 215, 325, 245, 365), 20 * 30);
     EXPECT_EQ(shot.count(white, 5, 5, 25, 25), 10 * 10);
+}
+
+TEST_F(DrawLayer, WindowReadBackGivesRgbRowsTopFirst) {
+    // Distinct colours in three corners and an odd width, so a flipped,
+    // mirrored or padded read shows.
+    setColorHex(0xFF0000);
+    rectShape(0, 0, 4, 3);
+    setColorHex(0x0000FF);
+    rectShape(kWidth - 4, kHeight - 3, 4, 3);
+    setColorHex(0x00FF00);
+    rectShape(0, kHeight - 3, 4, 3);
+    Snapshot shot;
+
+    struct Case {
+        const char* name;
+        int width, height;
+    };
+    const Case cases[] = {{"whole window", kWidth, kHeight}, {"odd-width lower-left part", 333, 201}};
+    for (const Case& c : cases) {
+        GLint alignmentBefore = 0, alignmentAfter = 0;
+        glPixelStorei(GL_PACK_ALIGNMENT, 8);
+        glGetIntegerv(GL_PACK_ALIGNMENT, &alignmentBefore);
+        const std::vector<unsigned char> pixels = readWindowPixelsRgb(c.width, c.height);
+        glGetIntegerv(GL_PACK_ALIGNMENT, &alignmentAfter);
+        EXPECT_EQ(alignmentAfter, alignmentBefore) << c.name;
+        ASSERT_EQ(pixels.size(), static_cast<size_t>(c.width) * c.height * 3) << c.name;
+        int wrong = 0;
+        const int top = kHeight - c.height;  // the part read is anchored at the lower-left corner
+        for (int y = 0; y < c.height; ++y) {
+            for (int x = 0; x < c.width; ++x) {
+                const unsigned char* p = &pixels[(static_cast<size_t>(y) * c.width + x) * 3];
+                if (Rgb{p[0], p[1], p[2]} != shot.at(x, top + y)) ++wrong;
+            }
+        }
+        EXPECT_EQ(wrong, 0) << c.name;
+    }
+    const std::vector<unsigned char> whole = readWindowPixelsRgb(kWidth, kHeight);
+    const size_t lastPixel = whole.size() - 3;
+    EXPECT_EQ((Rgb{whole[0], whole[1], whole[2]}), (Rgb{255, 0, 0}));
+    EXPECT_EQ((Rgb{whole[lastPixel], whole[lastPixel + 1], whole[lastPixel + 2]}), (Rgb{0, 0, 255}));
+    EXPECT_TRUE(readWindowPixelsRgb(0, 10).empty());
 }
 
 }  // namespace

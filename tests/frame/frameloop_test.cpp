@@ -481,7 +481,7 @@ TEST_F(FrameLoop, RunnerHandsTheAppToTheWindow) {
     clearCoreEvents();
 }
 
-TEST(EndProgram, ExitsWithStatusZeroOnlyWhileNoExitIsUnderWay) {
+TEST(EndProgram, ExitsWithItsStatusOnlyWhileNoExitIsUnderWay) {
     // freeglut's own tear-down at exit calls the window's close callback
     // again; that second request must not start another exit.
     // Each case runs in a freshly started copy of this program: earlier tests
@@ -497,6 +497,8 @@ TEST(EndProgram, ExitsWithStatusZeroOnlyWhileNoExitIsUnderWay) {
         {"first request exits with 0", [] { endProgram(); std::exit(3); }, 0},
         {"repeat after a request returns", [] { markProgramEnding(); endProgram(); std::exit(3); }, 3},
         {"request during the exit handler returns", [] { exitHandler(); endProgram(); std::exit(3); }, 3},
+        {"first request with a status exits with it", [] { endProgram(4); std::exit(3); }, 4},
+        {"repeat with a status after a request returns", [] { markProgramEnding(); endProgram(4); std::exit(3); }, 3},
     };
     for (const Case& c : cases) {
         EXPECT_EXIT(c.run(), ::testing::ExitedWithCode(c.exitCode), "") << c.name;

@@ -15,6 +15,7 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include "platform/FileNames.h"
 #include "platform/FrameSource.h"
 #include "platform/SoundPlayer.h"
 #include "src/DuelApp.h"
@@ -73,10 +74,6 @@ public:
         SoundPlayer::setPlayObserver([this](const std::string& path) { started.push_back(baseName(path)); });
     }
     ~SoundRecorder() { SoundPlayer::setPlayObserver(nullptr); }
-    static std::string baseName(const std::string& path) {
-        const size_t slash = path.find_last_of('/');
-        return slash == std::string::npos ? path : path.substr(slash + 1);
-    }
     std::vector<std::string> started;
 };
 

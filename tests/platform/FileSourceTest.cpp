@@ -14,7 +14,7 @@
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/videoio.hpp>
 
-#include "platform/CameraSource.h"
+#include "platform/FileSource.h"
 #include "platform/VideoGrabber.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "ScriptedSource.h"
-#include "platform/CameraSource.h"
+#include "platform/FileSource.h"
 #include "platform/VideoGrabber.h"
 
 namespace {

@@ -1,0 +1,12 @@
+#pragma once
+
+// Small helpers on file names as strings; nothing here touches the disk.
+
+#include <string>
+
+// The part after the last '/', or the whole name when there is none.
+std::string baseName(const std::string& path);
+
+// True for a printf pattern with a decimal field ("f_%04d.png", "%d.jpg"),
+// which names an image sequence rather than one file.
+bool isSequencePattern(const std::string& path);

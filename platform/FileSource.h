@@ -1,0 +1,43 @@
+#pragma once
+
+// A frame source over a recording: a video file or an image sequence given as
+// a printf pattern ("dir/f_%04d.png"), read with OpenCV's cv::VideoCapture.
+//
+// Paced, it delivers frames at the video's frame rate (image sequences, which
+// carry none, at the fallback rate), kept within 1 to 1000 frames a second,
+// as a camera would; unpaced, it delivers each frame as soon as it is asked
+// for.
+//
+// Relies on OpenCV videoio (image-sequence reader, the installed video
+// decoders) and FramePacer. Limits on Linux: which video formats open depends
+// on the decoders OpenCV was built with; a container that reports no frame
+// rate, or one of 1000 or more, is paced at the fallback rate.
+
+#include <string>
+
+#include <opencv2/videoio.hpp>
+
+#include "platform/FramePacer.h"
+#include "platform/FrameSource.h"
+
+class FileSource : public FrameSource {
+public:
+    enum class Pacing { AsFastAsAsked, SourceFrameRate };
+
+    FileSource(std::string pathOrPattern, Pacing pacing, double fallbackFps = 30.0);
+    ~FileSource() override;
+
+    bool open(int requestedWidth, int requestedHeight) override;
+    bool read(cv::Mat& bgrFrame) override;
+    void close() override;
+
+    // Frame rate used for pacing; valid after open.
+    double framesPerSecond() const { return pacer.framesPerSecond(); }
+
+private:
+    std::string pathOrPattern;
+    Pacing pacing;
+    double fallbackFps;
+    cv::VideoCapture capture;
+    FramePacer pacer{kMinFramesPerSecond};
+};

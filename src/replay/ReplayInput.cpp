@@ -1,0 +1,35 @@
+#include "src/replay/ReplayInput.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/FileSource.h"
+#include "src/DuelApp.h"
+#include "src/replay/DemoSource.h"
+
+std::optional<ReplayFailure> probeInput(const std::string& input) {
+    // Anything with a '%' may be a pattern, which names no file of its own.
+    if (input.find('%') == std::string::npos) {
+        struct stat info {};
+        if (stat(input.c_str(), &info) != 0)
+            return ReplayFailure{2, "cannot open input '" + input + "': " + std::strerror(errno)};
+        if (!S_ISREG(info.st_mode)) return ReplayFailure{2, "input '" + input + "' is not a regular file"};
+    }
+    FileSource probe(input, FileSource::Pacing::AsFastAsAsked);
+    cv::Mat first;
+    const bool readable = probe.open(DuelApp::frameWidth, DuelApp::frameHeight) && probe.read(first) && !first.empty();
+    probe.close();
+    if (!readable)
+        return ReplayFailure{2, "cannot read any frame from '" + input +
+                                    "' (not a video or image sequence OpenCV can read)"};
+    return std::nullopt;
+}
+
+std::unique_ptr<FrameSource> makeReplaySource(const ReplayOptions& options, bool paced) {
+    if (options.demo) return std::make_unique<DemoSource>(options.frames, paced ? options.fps : 0.0);
+    return std::make_unique<FileSource>(options.input,
+                                        paced ? FileSource::Pacing::SourceFrameRate : FileSource::Pacing::AsFastAsAsked,
+                                        options.fps);
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+// camduel-replay's command line: the options, their usage text and a parser
+// that reports a bad command line as a result (it prints nothing and never
+// ends the program), so the tool decides what to do with it.
+
+#include <map>
+#include <string>
+
+// Camera frames a headless demo runs for unless --frames is given.
+constexpr int kDemoHeadlessFrames = 330;
+
+struct ReplayOptions {
+    std::string input;  // file or printf pattern; empty with --demo
+    bool demo = false;
+    bool headless = false;
+    int frames = -1;  // < 0: until the input ends
+    double fps = 30.0;
+    std::map<int, std::string> snapshots;  // camera frame -> PNG file
+};
+
+// Why the tool stops short, and with which exit status: 2 for bad arguments
+// or an unreadable input, 1 for trouble writing output.
+struct ReplayFailure {
+    int status = 2;
+    std::string message;
+};
+
+// The lines the tool prints on standard error for a failure, ending in a
+// newline; a bad command line (status 2) also points at --help.
+std::string failureText(const ReplayFailure& failure);
+// Prints failureText on standard error; returns the failure's exit status.
+int reportFailure(const ReplayFailure& failure);
+
+// The text --help prints.
+const char* replayUsage();
+
+struct ParsedArguments {
+    enum class Outcome { Run, ShowHelp, Fail };
+    Outcome outcome = Outcome::Run;
+    ReplayOptions options;  // complete when the outcome is Run
+    ReplayFailure failure;  // set when the outcome is Fail
+};
+
+// Reads argv[1..argc-1] from left to right: --help ends the reading with
+// ShowHelp, the first problem ends it with Fail.
+ParsedArguments parseReplayArguments(int argc, const char* const* argv);

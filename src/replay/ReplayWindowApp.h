@@ -1,0 +1,25 @@
+#pragma once
+
+// The replay in the game's window: the game, fed by the replay's source at
+// the input's pace, counting camera frames so that snapshots can be taken
+// right after a given frame has been drawn, and ending with the input.
+
+#include "src/DuelApp.h"
+#include "src/replay/ReplayOptions.h"
+
+class ReplayWindowApp : public DuelApp {
+public:
+    explicit ReplayWindowApp(const ReplayOptions& options);
+
+    void update() override;
+    // Draws the game, saves a snapshot due for the frame just drawn and, after
+    // the last frame, ends the program: status 0, or 1 when a snapshot could
+    // not be written or its frame never came.
+    void draw() override;
+
+private:
+    ReplayOptions options;  // snapshots are crossed off as they are written
+    int processedFrames = 0;
+    int drawnFrame = -1;
+    bool endAfterDraw = false;
+};
