@@ -93,11 +93,14 @@ TEST_F(PanelLauncherTest, PathSearchTakesOnlyExecutableFilesInAbsoluteFolders) {
 
 TEST_F(PanelLauncherTest, StartedProgramGetsNullStdioNoOtherDescriptorsAndNoBlockedSignals) {
     // Records, then renames into place so a record that exists is complete.
-    // Descriptors are read before any redirection of the program's own.
+    // The mask is read first, by builtins alone: the shell blocks signals for
+    // a moment around each process it starts. Descriptors are read before any
+    // redirection of the program's own.
     writeProgram("bin/panel",
+                 "while read -r key value; do [ \"$key\" = SigBlk: ] && blk=$value; done < /proc/$$/status\n"
                  "std=\"0 $(readlink /proc/$$/fd/0) 1 $(readlink /proc/$$/fd/1) 2 $(readlink /proc/$$/fd/2)\"\n"
                  "all=$(for fd in /proc/$$/fd/*; do readlink $fd; done)\n"
-                 "{ echo \"$std\"; echo \"$all\"; grep SigBlk /proc/$$/status; echo \"args $*\"; } > '" + dir +
+                 "{ echo \"$std\"; echo \"$all\"; echo \"SigBlk $blk\"; echo \"args $*\"; } > '" + dir +
                      "/partial'\n"
                  "mv '" + dir + "/partial' '" + dir + "/record'\n");
     setenv("PATH", (dir + "/bin:/usr/bin:/bin").c_str(), 1);
@@ -117,7 +120,7 @@ TEST_F(PanelLauncherTest, StartedProgramGetsNullStdioNoOtherDescriptorsAndNoBloc
         const std::string record = readWhenThere("record");
         EXPECT_NE(record.find("0 /dev/null 1 /dev/null 2 /dev/null\n"), std::string::npos) << record;
         EXPECT_EQ(record.find(heldPath), std::string::npos) << record;
-        EXPECT_NE(record.find("SigBlk:\t0000000000000000\n"), std::string::npos) << record;
+        EXPECT_NE(record.find("SigBlk 0000000000000000\n"), std::string::npos) << record;
         EXPECT_NE(record.find("args -d /dev/video7\n"), std::string::npos) << record;
     }
     pthread_sigmask(SIG_SETMASK, &previous, nullptr);
