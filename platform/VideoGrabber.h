@@ -17,13 +17,17 @@
 // is closed and reopened every quarter second until it delivers again, so the
 // game carries on with the next frame that comes; recordings simply end.
 
-#include <condition_variable>
+#include <future>
 #include <memory>
-#include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/FrameSource.h"
+#include "platform/RgbTexture.h"
+
+class FrameMailbox;
+class PanelLauncher;
 
 class VideoGrabber {
 public:
@@ -52,7 +56,7 @@ public:
     unsigned char* getFramePixels();  // width*height*3 bytes, RGB
     int getWidth() const { return width; }
     int getHeight() const { return height; }
-    unsigned int getTextureId() const { return textureId; }
+    unsigned int getTextureId() const { return texture.id(); }
 
     // Blocks until a captured frame is waiting for pollFrame or the source has
     // ended; true when a frame is waiting. For drivers of finite sources.
@@ -65,26 +69,23 @@ public:
     void openSettingsDialog();
 
 private:
-    // State shared with the capture thread, guarded by its own mutex.
-    struct Shared;
-    // Control panel processes started by openSettingsDialog, and the thread
-    // that reaps them when they end.
-    struct PanelChildren;
-
-    void captureLoop();
-    void createTexture();
-    void uploadTexture();
+    // Reads, converts and posts frames until the source ends or a stop is
+    // asked for; reports the outcome of opening the source through `opened`.
+    void captureLoop(std::promise<bool> opened);
 
     std::unique_ptr<FrameSource> source;
-    std::unique_ptr<Shared> shared;
-    std::unique_ptr<PanelChildren> panels;
+    std::unique_ptr<FrameMailbox> mailbox;
+    std::unique_ptr<PanelLauncher> panels;
     std::thread captureThread;
     std::vector<unsigned char> framePixels;
+    RgbTexture texture;
+    // Of the opened source, read before the capture thread owns it; empty
+    // unless a live camera. Written only while no capture thread runs.
+    std::string deviceNode;
     int width = 0;
     int height = 0;
     bool open_ = false;
     bool newFrame = false;
     bool lockstep = false;
     bool useTexture = false;
-    unsigned int textureId = 0;
 };

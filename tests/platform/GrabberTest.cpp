@@ -400,7 +400,10 @@ protected:
         {
             std::ofstream f(panel);
             f << "#!/bin/sh\n"
-              << "echo \"$@\" > '" << dir << "/args.'$$\n"
+              // Written aside and renamed into place, so a record that
+              // exists is always complete.
+              << "echo \"$@\" > '" << dir << "/partial.'$$\n"
+              << "mv '" << dir << "/partial.'$$ '" << dir << "/args.'$$\n"
               // Also gives up when its record is cleared or after 30 s, so a
               // failed run never leaves one behind.
               << "n=0\n"

@@ -8,40 +8,9 @@
 #include "platform/VideoGrabber.h"
 
 // Xlib's macros (None, Bool, ...) clash with gtest's names: included last.
-#include <GL/freeglut.h>
-#include <GL/glx.h>
+#include "GlWindow.h"
 
 namespace {
-
-class GlWindow : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        int argc = 1;
-        char name[] = "platform_texture_tests";
-        char* argv[] = {name, nullptr};
-        glutInit(&argc, argv);
-        glutInitDisplayMode(GLUT_RGBA | GLUT_DOUBLE);
-        glutInitWindowSize(64, 64);
-        window = glutCreateWindow("");
-    }
-    void SetUp() override {
-        ASSERT_GT(window, 0);
-        glutSetWindow(window);  // makes its context current
-        ASSERT_NE(glXGetCurrentContext(), nullptr);
-    }
-
-    static std::vector<unsigned char> textureContents(unsigned int id, int w, int h) {
-        std::vector<unsigned char> pixels(static_cast<size_t>(w) * h * 3, 0xAB);
-        glBindTexture(GL_TEXTURE_2D, id);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glGetTexImage(GL_TEXTURE_2D, 0, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
-        glBindTexture(GL_TEXTURE_2D, 0);
-        return pixels;
-    }
-
-    static int window;
-};
-int GlWindow::window = 0;
 
 cv::Mat gradientFrame(int width, int height) {
     cv::Mat m(height, width, CV_8UC3);
