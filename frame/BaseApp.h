@@ -1,5 +1,7 @@
 #pragma once
 
+namespace camduel::frame {
+
 // Base of every application object driven by the frame. Each hook's base
 // version does nothing; the frame calls them from its GLUT callbacks.
 class BaseApp {
@@ -22,3 +24,5 @@ public:
     int mouseX = 0;
     int mouseY = 0;
 };
+
+}  // namespace camduel::frame

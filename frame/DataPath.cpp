@@ -4,6 +4,8 @@
 
 #include <vector>
 
+namespace camduel::frame {
+
 namespace {
 const std::string dataPathRoot = "data/";
 
@@ -28,3 +30,5 @@ std::string dataPath(std::string& path, bool makeAbsolute) {
     if (makeAbsolute && (path.empty() || path[0] != '/')) path = workingDirectory() + "/" + path;
     return path;
 }
+
+}  // namespace camduel::frame

@@ -7,6 +7,8 @@
 
 #include "frame/Runner.h"
 
+namespace camduel::frame {
+
 namespace {
 BackgroundColor backgroundColor;  // zero until a window resets the defaults
 bool backgroundAutoClear = true;
@@ -90,3 +92,5 @@ void setAlphaBlending(bool on) {
 }
 
 bool getAlphaBlending() { return alphaBlendingOn; }
+
+}  // namespace camduel::frame

@@ -1,5 +1,7 @@
 #pragma once
 
+namespace camduel::frame {
+
 // The frame's drawing state: background colour, auto-clear, the pixel
 // projection and the reset of drawing defaults when a window opens.
 // All calls need a current GL context except the getters and the flag
@@ -14,7 +16,7 @@ BackgroundColor getBackgroundColor();
 void setBackgroundAutoClear(bool on);
 // Clears colour and depth of the current draw buffer to the background colour.
 void clearToBackground();
-bool getBackgroundAutoClear();
+[[nodiscard]] bool getBackgroundAutoClear();
 
 // One unit per window pixel, origin top-left, y down, on the plane z = 0.
 void setupPixelProjection();
@@ -33,3 +35,5 @@ void setSmoothing(bool on);
 bool getSmoothing();
 void setAlphaBlending(bool on);
 bool getAlphaBlending();
+
+}  // namespace camduel::frame

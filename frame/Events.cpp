@@ -1,3 +1,7 @@
 #include "frame/Events.h"
 
+namespace camduel::frame {
+
 CoreEvents coreEvents;
+
+}  // namespace camduel::frame

@@ -15,6 +15,8 @@
 #include <functional>
 #include <utility>
 
+namespace camduel::frame {
+
 struct EventArgs {};
 
 struct KeyEventArgs {
@@ -100,3 +102,5 @@ struct CoreEvents {
 };
 
 extern CoreEvents coreEvents;
+
+}  // namespace camduel::frame

@@ -1,5 +1,7 @@
 #include "frame/ExitHooks.h"
 
+namespace camduel::frame {
+
 namespace {
 SoundSystemCloser soundSystemCloser = nullptr;
 }
@@ -13,3 +15,5 @@ bool closeSoundSystemIfStarted() {
     closer();
     return true;
 }
+
+}  // namespace camduel::frame

@@ -12,6 +12,8 @@
 #include "frame/Time.h"
 #include "frame/Window.h"
 
+namespace camduel::frame {
+
 namespace {
 constexpr int escapeKey = 27;
 constexpr int specialKeyFlag = 256;
@@ -221,3 +223,5 @@ void endProgram(int status) {
     exitSequenceStarted = true;
     std::exit(status);
 }
+
+}  // namespace camduel::frame

@@ -1,5 +1,7 @@
 #pragma once
 
+namespace camduel::frame {
+
 // The per-frame cycle and input dispatch behind the GLUT callbacks. The GLUT
 // callbacks are thin wrappers over these functions, which work on
 // GlutWindow::state and can be driven without a GLUT main loop.
@@ -43,5 +45,7 @@ void endProgram();
 // update or draw) with a result other than success.
 void endProgram(int status);
 // True once endProgram or the exit handler has started the exit sequence.
-bool programIsEnding();
+[[nodiscard]] bool programIsEnding();
 void markProgramEnding();
+
+}  // namespace camduel::frame

@@ -11,6 +11,8 @@
 #include "frame/FrameLoop.h"
 #include "frame/Log.h"
 
+namespace camduel::frame {
+
 GlutWindowState GlutWindow::state;
 
 namespace {
@@ -177,3 +179,5 @@ void GlutWindow::toggleFullScreen() {
 void GlutWindow::enableScreenSetup() { state.screenSetupEnabled = true; }
 
 void GlutWindow::disableScreenSetup() { state.screenSetupEnabled = false; }
+
+}  // namespace camduel::frame

@@ -3,6 +3,8 @@
 #include <cstdarg>
 #include <cstdio>
 
+namespace camduel::frame {
+
 namespace {
 constexpr int logThreshold = LOG_WARNING;
 
@@ -30,3 +32,5 @@ void logMessage(int level, const char* format, ...) {
     std::fputc('\n', stdout);
     std::fflush(stdout);
 }
+
+}  // namespace camduel::frame

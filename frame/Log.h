@@ -1,5 +1,7 @@
 #pragma once
 
+namespace camduel::frame {
+
 // Console log. Messages below the fixed threshold (LOG_WARNING) are dropped;
 // the rest go to standard output as "<PREFIX>message\n". Writes go through
 // the C stdio stream that std::cout is synchronised with, so log lines and
@@ -14,3 +16,5 @@ enum LogLevel {
 };
 
 void logMessage(int level, const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+}  // namespace camduel::frame

@@ -9,6 +9,8 @@
 #include "frame/Time.h"
 #include "frame/Window.h"
 
+namespace camduel::frame {
+
 namespace {
 BaseWindow* currentWindow = nullptr;  // lives in main for the whole run
 BaseApp* currentApp = nullptr;        // owned from startApp until exitHandler
@@ -94,3 +96,5 @@ void enableScreenSetup() {
 void disableScreenSetup() {
     if (currentWindow) currentWindow->disableScreenSetup();
 }
+
+}  // namespace camduel::frame

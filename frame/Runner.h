@@ -2,6 +2,8 @@
 
 #include "frame/Types.h"
 
+namespace camduel::frame {
+
 class BaseApp;
 class BaseWindow;
 
@@ -37,3 +39,5 @@ void setFullScreen(bool on);
 void toggleFullScreen();
 void enableScreenSetup();
 void disableScreenSetup();
+
+}  // namespace camduel::frame

@@ -2,6 +2,8 @@
 
 #include <time.h>
 
+namespace camduel::frame {
+
 namespace {
 SystemClock clockOverride = nullptr;
 
@@ -28,3 +30,5 @@ int elapsedMillis() {
 }
 
 float elapsedSeconds() { return static_cast<float>(elapsedMillis()) / 1000.0f; }
+
+}  // namespace camduel::frame

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+namespace camduel::frame {
+
 // Millisecond clock and the elapsed time since the origin set at program
 // start (and again just before the application's setup runs).
 //
@@ -9,12 +11,14 @@
 // milliseconds, so it wraps after about 49.7 days; elapsed differences are
 // taken in 32-bit wrap-around arithmetic and read back as signed.
 
-std::uint32_t systemMillis();
+[[nodiscard]] std::uint32_t systemMillis();
 void resetElapsedTime();
-int elapsedMillis();
-float elapsedSeconds();
+[[nodiscard]] int elapsedMillis();
+[[nodiscard]] float elapsedSeconds();
 
 // Replaces the clock behind systemMillis (nullptr restores the monotonic
 // clock). Lets tests step time by hand.
 using SystemClock = std::uint32_t (*)();
 void setSystemClock(SystemClock clock);
+
+}  // namespace camduel::frame

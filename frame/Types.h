@@ -1,5 +1,7 @@
 #pragma once
 
+namespace camduel::frame {
+
 // Plain value types shared by every layer of the program.
 
 // A position in pixels with a third value; game code keeps an angle in
@@ -16,3 +18,5 @@ struct Rectangle {
     float width = 0.0f;
     float height = 0.0f;
 };
+
+}  // namespace camduel::frame

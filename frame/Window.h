@@ -14,6 +14,8 @@
 
 #include "frame/Types.h"
 
+namespace camduel::frame {
+
 class BaseApp;
 
 enum ScreenMode { windowed = 0, fullScreen = 1, gameMode = 2 };
@@ -102,3 +104,5 @@ public:
 
     static GlutWindowState state;
 };
+
+}  // namespace camduel::frame

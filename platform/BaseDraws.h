@@ -1,5 +1,7 @@
 #pragma once
 
+namespace camduel::platform {
+
 // Interface for objects that can draw themselves at a position or into a
 // rectangle, with an anchor. Anchor operations do nothing unless overridden.
 class BaseDraws {
@@ -13,3 +15,5 @@ public:
     virtual void setAnchorOffset(float x, float y) { (void)x; (void)y; }
     virtual void clearAnchor() {}
 };
+
+}  // namespace camduel::platform

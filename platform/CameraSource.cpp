@@ -2,6 +2,8 @@
 
 #include <string>
 
+namespace camduel::platform {
+
 CameraSource::CameraSource(int deviceIndex) : deviceIndex(deviceIndex) {}
 
 CameraSource::~CameraSource() { close(); }
@@ -26,3 +28,5 @@ void CameraSource::close() {
 }
 
 std::string CameraSource::deviceNode() const { return "/dev/video" + std::to_string(deviceIndex); }
+
+}  // namespace camduel::platform

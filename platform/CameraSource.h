@@ -17,6 +17,8 @@
 
 #include "platform/FrameSource.h"
 
+namespace camduel::platform {
+
 class CameraSource : public FrameSource {
 public:
     explicit CameraSource(int deviceIndex = 0);
@@ -31,3 +33,5 @@ private:
     int deviceIndex;
     cv::VideoCapture capture;
 };
+
+}  // namespace camduel::platform

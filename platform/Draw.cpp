@@ -8,6 +8,10 @@
 
 #include "frame/Log.h"
 
+namespace camduel::platform {
+
+using namespace camduel::frame;
+
 namespace {
 
 // A polygon vertex as the tessellator sees it. The tessellator keeps
@@ -195,3 +199,5 @@ void shapeEnd(bool closed) {
     s.polygonOpen = false;
     releaseTessellator(s);
 }
+
+}  // namespace camduel::platform

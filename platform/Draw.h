@@ -1,5 +1,7 @@
 #pragma once
 
+namespace camduel::platform {
+
 // Drawing layer over OpenGL (immediate mode, vertex arrays) and the GLU
 // tessellator.
 //
@@ -34,3 +36,5 @@ void strokeWidth(float width);
 void shapeBegin();
 void shapeVertex(float x, float y);
 void shapeEnd(bool closed);
+
+}  // namespace camduel::platform

@@ -1,5 +1,7 @@
 #include "platform/FileNames.h"
 
+namespace camduel::platform {
+
 std::string baseName(const std::string& path) {
     const size_t slash = path.find_last_of('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
@@ -13,3 +15,5 @@ bool isSequencePattern(const std::string& path) {
     }
     return false;
 }
+
+}  // namespace camduel::platform

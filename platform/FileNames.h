@@ -4,9 +4,13 @@
 
 #include <string>
 
+namespace camduel::platform {
+
 // The part after the last '/', or the whole name when there is none.
-std::string baseName(const std::string& path);
+[[nodiscard]] std::string baseName(const std::string& path);
 
 // True for a printf pattern with a decimal field ("f_%04d.png", "%d.jpg"),
 // which names an image sequence rather than one file.
-bool isSequencePattern(const std::string& path);
+[[nodiscard]] bool isSequencePattern(const std::string& path);
+
+}  // namespace camduel::platform

@@ -4,6 +4,8 @@
 
 #include "platform/FileNames.h"
 
+namespace camduel::platform {
+
 FileSource::FileSource(std::string pathOrPattern, Pacing pacing, double fallbackFps)
     : pathOrPattern(std::move(pathOrPattern)), pacing(pacing), fallbackFps(fallbackFps) {}
 
@@ -28,3 +30,5 @@ bool FileSource::read(cv::Mat& bgrFrame) {
 void FileSource::close() {
     if (capture.isOpened()) capture.release();
 }
+
+}  // namespace camduel::platform

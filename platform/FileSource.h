@@ -20,6 +20,8 @@
 #include "platform/FramePacer.h"
 #include "platform/FrameSource.h"
 
+namespace camduel::platform {
+
 class FileSource : public FrameSource {
 public:
     enum class Pacing { AsFastAsAsked, SourceFrameRate };
@@ -41,3 +43,5 @@ private:
     cv::VideoCapture capture;
     FramePacer pacer{kMinFramesPerSecond};
 };
+
+}  // namespace camduel::platform

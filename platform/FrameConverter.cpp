@@ -1,5 +1,7 @@
 #include "platform/FrameConverter.h"
 
+namespace camduel::platform::detail {
+
 FrameConverter::FrameConverter(int outWidth, int outHeight) : outWidth(outWidth), outHeight(outHeight) {}
 
 void FrameConverter::prepare(int w, int h, int cn) {
@@ -37,3 +39,5 @@ bool FrameConverter::convert(const cv::Mat& src, unsigned char* out) {
     }
     return true;
 }
+
+}  // namespace camduel::platform::detail

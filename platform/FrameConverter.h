@@ -16,6 +16,8 @@
 
 #include <opencv2/core.hpp>
 
+namespace camduel::platform::detail {
+
 class FrameConverter {
 public:
     FrameConverter(int outWidth, int outHeight);
@@ -23,7 +25,7 @@ public:
     // Writes outWidth * outHeight * 3 bytes to `rgb`. False, and nothing
     // written, for frames it cannot interpret (empty, not 8-bit, not 1, 3 or
     // 4 channels).
-    bool convert(const cv::Mat& source, unsigned char* rgb);
+    [[nodiscard]] bool convert(const cv::Mat& source, unsigned char* rgb);
 
 private:
     void prepare(int srcWidth, int srcHeight, int channels);
@@ -36,3 +38,5 @@ private:
     std::vector<int> columnOffset;  // byte offset of the source pixel in its row
     std::vector<int> sourceRow;
 };
+
+}  // namespace camduel::platform::detail

@@ -1,5 +1,7 @@
 #include "platform/FrameMailbox.h"
 
+namespace camduel::platform::detail {
+
 void FrameMailbox::reset(size_t frameBytes, bool lockstepOn) {
     std::lock_guard<std::mutex> lock(mutex);
     lockstep = lockstepOn;
@@ -76,3 +78,5 @@ void FrameMailbox::stop() {
     }
     changed.notify_all();
 }
+
+}  // namespace camduel::platform::detail

@@ -19,6 +19,8 @@
 #include <mutex>
 #include <vector>
 
+namespace camduel::platform::detail {
+
 class FrameMailbox {
 public:
     // Empties the slot for a new run: frameBytes zeroed bytes, no frame
@@ -32,18 +34,18 @@ public:
     bool post(std::vector<unsigned char>& filled);
     // Marks that the source will deliver no more frames.
     void markEnded();
-    bool stopRequested();
+    [[nodiscard]] bool stopRequested();
     // Sleeps for `interval` unless a stop comes first; true on a stop.
     bool waitForStop(std::chrono::milliseconds interval);
 
     // Polling side. When a frame waits, trades it for `pixels` (which must be
     // frame-sized) and returns true.
-    bool take(std::vector<unsigned char>& pixels);
+    [[nodiscard]] bool take(std::vector<unsigned char>& pixels);
     // Blocks until a frame waits or the source has ended; true when a frame
     // waits.
-    bool waitForFrame(int timeoutMillis);
+    [[nodiscard]] bool waitForFrame(int timeoutMillis);
     // Ended, and the last frame was taken.
-    bool finished();
+    [[nodiscard]] bool finished();
 
     // Asks the capture thread to stop and wakes it wherever it waits.
     void stop();
@@ -57,3 +59,5 @@ private:
     bool fresh = false;  // a frame waits in `latest`
     bool ended = false;  // the source will deliver no more frames
 };
+
+}  // namespace camduel::platform::detail

@@ -2,6 +2,8 @@
 
 #include <thread>
 
+namespace camduel::platform {
+
 double clampFramesPerSecond(double fps) {
     if (fps > kMaxFramesPerSecond) return kMaxFramesPerSecond;
     return fps >= kMinFramesPerSecond ? fps : kMinFramesPerSecond;
@@ -27,3 +29,5 @@ void FramePacer::waitForFrame() {
     const Clock::time_point frameDue = nextDue(now);
     if (frameDue > now) std::this_thread::sleep_until(frameDue);
 }
+
+}  // namespace camduel::platform

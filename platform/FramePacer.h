@@ -16,13 +16,15 @@
 
 #include <chrono>
 
+namespace camduel::platform {
+
 // Below one frame a second a closing grabber would wait long for the read in
 // progress; above a thousand, pacing means nothing.
 constexpr double kMinFramesPerSecond = 1.0;
 constexpr double kMaxFramesPerSecond = 1000.0;
 
 // fps kept within the range; NaN gives the slowest rate.
-double clampFramesPerSecond(double fps);
+[[nodiscard]] double clampFramesPerSecond(double fps);
 
 class FramePacer {
 public:
@@ -50,3 +52,5 @@ private:
     bool started = false;
     Clock::time_point due;
 };
+
+}  // namespace camduel::platform

@@ -15,20 +15,24 @@
 
 #include <opencv2/core.hpp>
 
+namespace camduel::platform {
+
 class FrameSource {
 public:
     virtual ~FrameSource() = default;
 
     // Opens the source, asking for width x height (a hint; a source may
     // deliver another size). False when it cannot be opened.
-    virtual bool open(int requestedWidth, int requestedHeight) = 0;
+    [[nodiscard]] virtual bool open(int requestedWidth, int requestedHeight) = 0;
 
     // Blocks until the next frame is there and stores it in bgrFrame.
     // False when no more frames will come (end of a file, a lost device).
-    virtual bool read(cv::Mat& bgrFrame) = 0;
+    [[nodiscard]] virtual bool read(cv::Mat& bgrFrame) = 0;
 
     virtual void close() = 0;
 
     // Device node of a live camera ("/dev/video0"), empty for other sources.
-    virtual std::string deviceNode() const { return std::string(); }
+    [[nodiscard]] virtual std::string deviceNode() const { return std::string(); }
 };
+
+}  // namespace camduel::platform

@@ -6,6 +6,10 @@
 
 #include "frame/Log.h"
 
+namespace camduel::platform {
+
+using namespace camduel::frame;
+
 void CvImage::allocate(int width, int height) {
     if (width <= 0 || height <= 0) {
         // cv::Mat would throw on a negative size; an empty size means "no image".
@@ -88,3 +92,5 @@ GrayscaleImage& GrayscaleImage::operator=(const GrayscaleImage& source) {
     from.copyTo(to);
     return *this;
 }
+
+}  // namespace camduel::platform

@@ -14,6 +14,8 @@
 
 #include "frame/Types.h"
 
+namespace camduel::platform {
+
 class ColorImage;
 class GrayscaleImage;
 
@@ -31,7 +33,7 @@ public:
     void allocate(int width, int height);
     // Releases the pixel store; the image reads as unallocated afterwards.
     void clear();
-    bool isAllocated() const { return !image.empty(); }
+    [[nodiscard]] bool isAllocated() const { return !image.empty(); }
 
     float getWidth() const { return static_cast<float>(image.cols); }
     float getHeight() const { return static_cast<float>(image.rows); }
@@ -44,8 +46,8 @@ public:
 
     // The region is clipped to the image, so a view of it is always valid.
     void setROI(int x, int y, int width, int height);
-    void setROI(const Rectangle& rect);
-    Rectangle getROI() const;
+    void setROI(const frame::Rectangle& rect);
+    frame::Rectangle getROI() const;
     void resetROI();
 
     // Copies width x height pixels (channels() bytes each, rows top first)
@@ -79,3 +81,5 @@ public:
     // Pixel copy between regions of interest.
     GrayscaleImage& operator=(const GrayscaleImage& source);
 };
+
+}  // namespace camduel::platform

@@ -13,6 +13,8 @@
 
 extern char** environ;
 
+namespace camduel::platform::detail {
+
 std::string findInPath(const std::string& program, const char* pathList) {
     const std::string path = pathList != nullptr ? pathList : "/usr/local/bin:/usr/bin:/bin";
     size_t start = 0;
@@ -132,3 +134,5 @@ void PanelLauncher::run() {
     }
     reapEnded();
 }
+
+}  // namespace camduel::platform::detail

@@ -21,12 +21,14 @@
 #include <thread>
 #include <vector>
 
+namespace camduel::platform::detail {
+
 // The first file named `program` in the folders of `pathList` (':'-separated)
 // that is a regular file this process may execute; empty when there is none.
 // Empty and relative entries are skipped, so a program is never picked up from
 // whatever the working directory happens to be. A null pathList stands for
 // "/usr/local/bin:/usr/bin:/bin", as when PATH is not set.
-std::string findInPath(const std::string& program, const char* pathList);
+[[nodiscard]] std::string findInPath(const std::string& program, const char* pathList);
 
 class PanelLauncher {
 public:
@@ -51,3 +53,5 @@ private:
     bool stop = false;
     std::thread reaper;
 };
+
+}  // namespace camduel::platform::detail

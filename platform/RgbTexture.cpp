@@ -5,6 +5,8 @@
 #include <GL/gl.h>
 #include <GL/glx.h>
 
+namespace camduel::platform {
+
 namespace {
 
 // Binds `name` and unpack alignment 1 for the lifetime of the guard, then puts
@@ -71,3 +73,5 @@ void RgbTexture::release() {
     width = 0;
     height = 0;
 }
+
+}  // namespace camduel::platform

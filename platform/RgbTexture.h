@@ -1,5 +1,7 @@
 #pragma once
 
+namespace camduel::platform {
+
 // An OpenGL texture holding one RGB image.
 //
 // Provides: a 2D texture of a fixed size with linear filtering (no mipmaps),
@@ -21,7 +23,7 @@ public:
     RgbTexture& operator=(const RgbTexture&) = delete;
 
     // True when the calling thread has a current GL context.
-    static bool contextCurrent();
+    [[nodiscard]] static bool contextCurrent();
 
     // Makes a width x height texture, all zero, releasing any held before.
     // Needs a current context; false when no name could be had.
@@ -39,3 +41,5 @@ private:
     int width = 0;
     int height = 0;
 };
+
+}  // namespace camduel::platform

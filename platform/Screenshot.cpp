@@ -5,6 +5,8 @@
 
 #include <GL/gl.h>
 
+namespace camduel::platform {
+
 std::vector<unsigned char> readWindowPixelsRgb(int width, int height) {
     if (width <= 0 || height <= 0) return {};
     const size_t rowBytes = static_cast<size_t>(width) * 3;
@@ -24,3 +26,5 @@ std::vector<unsigned char> readWindowPixelsRgb(int width, int height) {
                          pixels.begin() + bottom * rowBytes);
     return pixels;
 }
+
+}  // namespace camduel::platform

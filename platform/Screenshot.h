@@ -11,5 +11,9 @@
 
 #include <vector>
 
+namespace camduel::platform {
+
 // width * height * 3 bytes, R, G, B per pixel, rows packed without padding.
-std::vector<unsigned char> readWindowPixelsRgb(int width, int height);
+[[nodiscard]] std::vector<unsigned char> readWindowPixelsRgb(int width, int height);
+
+}  // namespace camduel::platform

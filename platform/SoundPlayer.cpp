@@ -11,6 +11,10 @@
 #include "frame/ExitHooks.h"
 #include "frame/Log.h"
 
+namespace camduel::platform {
+
+using namespace camduel::frame;
+
 // Per-player library state.
 struct SoundPlayer::Impl {
     SoundPlayer* owner = nullptr;
@@ -191,3 +195,5 @@ bool SoundPlayer::soundSystemOpen() { return systemState == SystemState::Open; }
 void SoundPlayer::setPlayObserver(std::function<void(const std::string&)> observer) {
     playObserver() = std::move(observer);
 }
+
+}  // namespace camduel::platform

@@ -20,6 +20,8 @@
 #include <memory>
 #include <string>
 
+namespace camduel::platform {
+
 class SoundPlayer {
 public:
     SoundPlayer();
@@ -45,7 +47,7 @@ public:
 
     // Closes the sound system (all channels halted, every sample freed).
     static void closeSoundSystem();
-    static bool soundSystemOpen();
+    [[nodiscard]] static bool soundSystemOpen();
 
     // Observer told the resolved path of every sound a play actually started
     // (tests and the replay tool record what sounded, and in which order).
@@ -57,3 +59,5 @@ private:
     std::string path;
     bool loaded = false;
 };
+
+}  // namespace camduel::platform

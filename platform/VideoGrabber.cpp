@@ -10,6 +10,11 @@
 #include "platform/FrameMailbox.h"
 #include "platform/PanelLauncher.h"
 
+namespace camduel::platform {
+
+using namespace camduel::frame;
+using namespace camduel::platform::detail;
+
 namespace {
 
 // How often a lost live camera is tried again.
@@ -140,3 +145,5 @@ void VideoGrabber::openSettingsDialog() {
     if (!open_ || deviceNode.empty()) return;
     panels->launch("qv4l2", {"-d", deviceNode});
 }
+
+}  // namespace camduel::platform

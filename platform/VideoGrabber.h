@@ -26,8 +26,12 @@
 #include "platform/FrameSource.h"
 #include "platform/RgbTexture.h"
 
+namespace camduel::platform {
+
+namespace detail {
 class FrameMailbox;
 class PanelLauncher;
+}  // namespace detail
 
 class VideoGrabber {
 public:
@@ -48,12 +52,12 @@ public:
     // On failure logs the two device error lines and stays closed.
     bool openCamera(int width, int height, bool useTexture);
     void close();
-    bool isOpen() const;
+    [[nodiscard]] bool isOpen() const;
 
     // Takes the newest captured frame, if one arrived since the last poll.
     void pollFrame();
-    bool hasNewFrame() const;
-    unsigned char* getFramePixels();  // width*height*3 bytes, RGB
+    [[nodiscard]] bool hasNewFrame() const;
+    [[nodiscard]] unsigned char* getFramePixels();  // width*height*3 bytes, RGB
     int getWidth() const { return width; }
     int getHeight() const { return height; }
     unsigned int getTextureId() const { return texture.id(); }
@@ -63,7 +67,7 @@ public:
     bool waitForFrame(int timeoutMillis);
     // The source has delivered its last frame (or failed) and every captured
     // frame has been polled. Also true while the grabber is closed.
-    bool sourceFinished();
+    [[nodiscard]] bool sourceFinished();
 
     // Opens the camera's control panel without waiting (see header comment).
     void openSettingsDialog();
@@ -74,8 +78,8 @@ private:
     void captureLoop(std::promise<bool> opened);
 
     std::unique_ptr<FrameSource> source;
-    std::unique_ptr<FrameMailbox> mailbox;
-    std::unique_ptr<PanelLauncher> panels;
+    std::unique_ptr<detail::FrameMailbox> mailbox;
+    std::unique_ptr<detail::PanelLauncher> panels;
     std::thread captureThread;
     std::vector<unsigned char> framePixels;
     RgbTexture texture;
@@ -89,3 +93,5 @@ private:
     bool lockstep = false;
     bool useTexture = false;
 };
+
+}  // namespace camduel::platform

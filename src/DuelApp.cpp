@@ -8,6 +8,12 @@
 
 #include "frame/DrawState.h"
 
+namespace camduel {
+
+using namespace camduel::frame;
+using namespace camduel::platform;
+using namespace camduel::vision;
+
 namespace {
 
 // Blob search: outer outlines with every point, areas strictly between the
@@ -336,3 +342,5 @@ void DuelApp::mouseMoved(int, int) {}
 void DuelApp::mouseDragged(int, int, int) {}
 void DuelApp::mousePressed(int, int, int) {}
 void DuelApp::mouseReleased(int, int, int) {}
+
+}  // namespace camduel

@@ -12,7 +12,9 @@
 #include "platform/VideoGrabber.h"
 #include "vision/ContourFinder.h"
 
-class DuelApp : public BaseApp {
+namespace camduel {
+
+class DuelApp : public frame::BaseApp {
 public:
     static constexpr int frameWidth = 320;
     static constexpr int frameHeight = 240;
@@ -29,48 +31,50 @@ public:
     void mouseMoved(int x, int y) override;
     void mouseDragged(int x, int y, int button) override;
     void mousePressed(int x, int y, int button) override;
-    using BaseApp::mouseReleased;
+    using frame::BaseApp::mouseReleased;
     void mouseReleased(int x, int y, int button) override;
 
     // Classifies every pixel of a 320x240 RGB frame into both masks.
     void segmentFrame(const unsigned char* pixels);
-    void findAim(ContourFinder& finder, Point& aim);
+    void findAim(vision::ContourFinder& finder, frame::Point& aim);
     // An aim with any coordinate exactly 0 is no aim ((0, 0, 0) is what
     // findAim leaves without a turn); NaN counts as an aim.
-    static bool isNoAim(const Point& aim) { return aim.x == 0.0f || aim.y == 0.0f || aim.z == 0.0f; }
+    [[nodiscard]] static bool isNoAim(const frame::Point& aim) { return aim.x == 0.0f || aim.y == 0.0f || aim.z == 0.0f; }
     // The three passes of findAim, exposed so each can be checked on its own.
     // smoothOutline: out[t] = mean of the 101 points in[t-50] .. in[t+50]
     // (indices wrap around), with single-precision sums.
-    static void smoothOutline(const std::vector<Point>& in, std::vector<Point>& out);
+    static void smoothOutline(const std::vector<frame::Point>& in, std::vector<frame::Point>& out);
     // z of each point := direction from the next point back to this one.
-    static void assignDirections(std::vector<Point>& points);
+    static void assignDirections(std::vector<frame::Point>& points);
     // The first point with the greatest fall of z to its successor, over all
     // blobs; (0, 0, 0) when there are none.
-    static Point sharpestTurn(const std::vector<Blob>& blobs);
+    [[nodiscard]] static frame::Point sharpestTurn(const std::vector<vision::Blob>& blobs);
 
-    void advanceShot(Point& shot, const Point& aim, bool shooterIsRed);
-    void testHits(ContourFinder& finder, const Point& shot, bool shooterIsRed);
-    void drawBlob(const Blob& blob, bool playerIsRed);
-    void drawAimMarks(const Point& shot, const Point& aim);
+    void advanceShot(frame::Point& shot, const frame::Point& aim, bool shooterIsRed);
+    void testHits(vision::ContourFinder& finder, const frame::Point& shot, bool shooterIsRed);
+    void drawBlob(const vision::Blob& blob, bool playerIsRed);
+    void drawAimMarks(const frame::Point& shot, const frame::Point& aim);
 
-    VideoGrabber grabber;
+    platform::VideoGrabber grabber;
     std::unique_ptr<unsigned char[]> redMaskPixels;
     std::unique_ptr<unsigned char[]> blueMaskPixels;
-    ColorImage maskColorImg;
-    GrayscaleImage redGrayImg;
-    GrayscaleImage blueGrayImg;
-    Point redAim;
-    Point blueAim;
+    platform::ColorImage maskColorImg;
+    platform::GrayscaleImage redGrayImg;
+    platform::GrayscaleImage blueGrayImg;
+    frame::Point redAim;
+    frame::Point blueAim;
     float redAdj[6] = {0, 0, 0, 0, 0, 0};
     float bluAdj[6] = {0, 0, 0, 0, 0, 0};
     int shotCountdown = 0;
-    Point redShot;
-    Point blueShot;
+    frame::Point redShot;
+    frame::Point blueShot;
     bool blueHit = false;
     bool redHit = false;
-    SoundPlayer laser1Sound;
-    SoundPlayer laser2Sound;
-    SoundPlayer explodeSound;
-    ContourFinder blueFinder;
-    ContourFinder redFinder;
+    platform::SoundPlayer laser1Sound;
+    platform::SoundPlayer laser2Sound;
+    platform::SoundPlayer explodeSound;
+    vision::ContourFinder blueFinder;
+    vision::ContourFinder redFinder;
 };
+
+}  // namespace camduel

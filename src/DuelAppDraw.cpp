@@ -9,6 +9,12 @@
 #include "platform/Draw.h"
 #include "src/DuelApp.h"
 
+namespace camduel {
+
+using namespace camduel::frame;
+using namespace camduel::platform;
+using namespace camduel::vision;
+
 namespace {
 constexpr float cameraToWindow = 3.2f;
 
@@ -74,3 +80,5 @@ void DuelApp::drawAimMarks(const Point& shot, const Point& aim) {
     lineSegment(shot.x, shot.y, shot.x + shotDx, shot.y + shotDy);
     strokeWidth(1.0f);
 }
+
+}  // namespace camduel

@@ -2,6 +2,11 @@
 #include "frame/Window.h"
 #include "src/DuelApp.h"
 
+using namespace camduel::frame;
+using namespace camduel::platform;
+using namespace camduel::vision;
+using namespace camduel;
+
 int main() {
     GlutWindow window;
     openMainWindow(window, 1024, 768, windowed);

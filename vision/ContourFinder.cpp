@@ -5,6 +5,11 @@
 
 #include "frame/Log.h"
 
+namespace camduel::vision {
+
+using namespace camduel::frame;
+using namespace camduel::platform;
+
 namespace {
 
 // Fills every field of one blob record from its contour and the signed area
@@ -147,3 +152,5 @@ int ContourFinder::findBlobs(const GrayscaleImage& input, int minArea, int maxAr
     keptContours.clear();
     return blobCount;
 }
+
+}  // namespace camduel::vision

@@ -22,13 +22,15 @@
 #include "platform/BaseDraws.h"
 #include "platform/Images.h"
 
+namespace camduel::vision {
+
 struct Blob {
     float area = 0.0f;
     float perimeter = 0.0f;
-    Rectangle boundingRect;
-    Point centroid;
+    frame::Rectangle boundingRect;
+    frame::Point centroid;
     bool isHole = false;
-    std::vector<Point> points;
+    std::vector<frame::Point> points;
     int pointCount = 0;
 
     // How many points a reader may take: pointCount is a separate field that
@@ -39,7 +41,7 @@ struct Blob {
     }
 };
 
-class ContourFinder : public BaseDraws {
+class ContourFinder : public platform::BaseDraws {
 public:
     ContourFinder();
     ~ContourFinder() override;
@@ -51,7 +53,7 @@ public:
     float getHeight() override { return getInputHeight(); }
     float getWidth() override { return getInputWidth(); }
     void setAnchorFraction(float xFraction, float yFraction) override;
-    using BaseDraws::setAnchorOffset;
+    using platform::BaseDraws::setAnchorOffset;
     void clearAnchor() override;
     // Replaces `blobs` with the contours of the non-zero pixels of `input`
     // whose absolute area lies strictly between minArea and maxArea (both
@@ -62,7 +64,7 @@ public:
     // outermost rows and columns count as background, so a region touching
     // the edge is traced one pixel inside it. Returns the number of blobs; an
     // unallocated input logs an error and gives none. The input is not changed.
-    virtual int findBlobs(const GrayscaleImage& input, int minArea, int maxArea, int maxBlobs,
+    virtual int findBlobs(const platform::GrayscaleImage& input, int minArea, int maxArea, int maxBlobs,
                           bool findHoles, bool useApproximation);
     virtual void draw();
     virtual void setAnchorOffset(int x, int y);
@@ -74,7 +76,7 @@ public:
 protected:
     int inputWidth = 0;
     int inputHeight = 0;
-    GrayscaleImage workImage;
+    platform::GrayscaleImage workImage;
     // The contours of the running search (empty between searches).
     std::vector<std::vector<cv::Point>> contourStorage;
     std::unique_ptr<cv::Moments> moments;
@@ -86,6 +88,8 @@ protected:
     // How many times workImage has been (re)allocated; searches of an
     // unchanged size must leave it alone.
     int workImageAllocations = 0;
-    Point anchor;
+    frame::Point anchor;
     bool anchorIsFraction = false;
 };
+
+}  // namespace camduel::vision

@@ -6,6 +6,11 @@
 #include "platform/Draw.h"
 #include "vision/ContourFinder.h"
 
+namespace camduel::vision {
+
+using namespace camduel::frame;
+using namespace camduel::platform;
+
 void ContourFinder::draw() { draw(0.0f, 0.0f, getInputWidth(), getInputHeight()); }
 
 void ContourFinder::draw(float x, float y) { draw(x, y, getInputWidth(), getInputHeight()); }
@@ -41,3 +46,5 @@ void ContourFinder::draw(float x, float y, float w, float h) {
     }
     popMatrix();
 }
+
+}  // namespace camduel::vision

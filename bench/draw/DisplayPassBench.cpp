@@ -19,6 +19,11 @@
 #include "frame/Window.h"
 #include "src/DuelApp.h"
 
+using namespace camduel::frame;
+using namespace camduel::platform;
+using namespace camduel::vision;
+using namespace camduel;
+
 namespace {
 
 // A wobbly closed outline around (cx, cy): radius r0 rippled by `ripples`

@@ -15,6 +15,11 @@
 #include "platform/FrameSource.h"
 #include "src/DuelApp.h"
 
+using namespace camduel::frame;
+using namespace camduel::platform;
+using namespace camduel::vision;
+using namespace camduel;
+
 namespace {
 
 // A busy camera picture: each player holds a spiky star, a wavy blob and a

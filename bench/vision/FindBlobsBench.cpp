@@ -12,6 +12,10 @@
 
 #include "vision/ContourFinder.h"
 
+using namespace camduel::frame;
+using namespace camduel::platform;
+using namespace camduel::vision;
+
 namespace {
 
 class CountingFinder : public ContourFinder {

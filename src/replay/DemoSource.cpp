@@ -5,6 +5,10 @@
 
 #include <opencv2/imgproc.hpp>
 
+namespace camduel {
+
+using namespace camduel::platform;
+
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
@@ -65,3 +69,5 @@ bool DemoSource::read(cv::Mat& bgrFrame) {
     ++next;
     return true;
 }
+
+}  // namespace camduel

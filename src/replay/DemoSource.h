@@ -12,7 +12,9 @@
 #include "platform/FramePacer.h"
 #include "platform/FrameSource.h"
 
-class DemoSource : public FrameSource {
+namespace camduel {
+
+class DemoSource : public platform::FrameSource {
 public:
     static constexpr int width = 320;
     static constexpr int height = 240;
@@ -35,6 +37,8 @@ public:
 
 private:
     int frameLimit;
-    std::optional<FramePacer> pacer;  // empty: unpaced
+    std::optional<platform::FramePacer> pacer;  // empty: unpaced
     int next = 0;
 };
+
+}  // namespace camduel

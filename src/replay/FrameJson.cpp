@@ -5,6 +5,12 @@
 
 #include "src/DuelApp.h"
 
+namespace camduel {
+
+using namespace camduel::frame;
+using namespace camduel::platform;
+using namespace camduel::vision;
+
 namespace {
 
 std::string jsonNumber(float value) {
@@ -63,3 +69,5 @@ std::string frameJson(int frame, const DuelApp& app, const std::vector<std::stri
     for (size_t i = 0; i < sounds.size(); ++i) out += (i > 0 ? ", " : "") + jsonString(sounds[i]);
     return out + "]}";
 }
+
+}  // namespace camduel

@@ -6,9 +6,13 @@
 #include <string>
 #include <vector>
 
+namespace camduel {
+
 class DuelApp;
 
 // One line's object, without the newline. Floats are printed with nine
 // significant digits, so they read back exactly; values that are not finite
 // are null. `sounds` are the names of the sounds started during the frame.
-std::string frameJson(int frame, const DuelApp& app, const std::vector<std::string>& sounds);
+[[nodiscard]] std::string frameJson(int frame, const DuelApp& app, const std::vector<std::string>& sounds);
+
+}  // namespace camduel

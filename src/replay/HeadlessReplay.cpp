@@ -14,6 +14,12 @@
 #include "src/replay/FrameJson.h"
 #include "src/replay/ReplayInput.h"
 
+namespace camduel {
+
+using namespace camduel::frame;
+using namespace camduel::platform;
+using namespace camduel::vision;
+
 int runHeadless(const ReplayOptions& options) {
     // Mix without a sound card, so every sound the game starts is reported
     // whatever devices the machine has; SDL's disk driver is left alone for
@@ -63,3 +69,5 @@ int runHeadless(const ReplayOptions& options) {
     if (std::fclose(json) != 0) status = status ? status : 1;
     return status;
 }
+
+}  // namespace camduel

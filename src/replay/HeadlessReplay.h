@@ -5,6 +5,10 @@
 
 #include "src/replay/ReplayOptions.h"
 
+namespace camduel {
+
 // Runs the game over the whole input; the tool's exit status (0 replayed,
 // 1 output trouble or a stalled input, 2 an input that does not open).
 int runHeadless(const ReplayOptions& options);
+
+}  // namespace camduel

@@ -9,6 +9,12 @@
 #include "src/DuelApp.h"
 #include "src/replay/DemoSource.h"
 
+namespace camduel {
+
+using namespace camduel::frame;
+using namespace camduel::platform;
+using namespace camduel::vision;
+
 std::optional<ReplayFailure> probeInput(const std::string& input) {
     // Anything with a '%' may be a pattern, which names no file of its own.
     if (input.find('%') == std::string::npos) {
@@ -33,3 +39,5 @@ std::unique_ptr<FrameSource> makeReplaySource(const ReplayOptions& options, bool
                                         paced ? FileSource::Pacing::SourceFrameRate : FileSource::Pacing::AsFastAsAsked,
                                         options.fps);
 }
+
+}  // namespace camduel

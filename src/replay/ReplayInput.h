@@ -9,11 +9,15 @@
 #include "platform/FrameSource.h"
 #include "src/replay/ReplayOptions.h"
 
+namespace camduel {
+
 // Checks that a recording opens and yields a first frame, so a bad path is
 // reported as such instead of as a missing camera. Empty when it is readable.
-std::optional<ReplayFailure> probeInput(const std::string& input);
+[[nodiscard]] std::optional<ReplayFailure> probeInput(const std::string& input);
 
 // The source for the options' input. Paced: frames at the input's rate (the
 // demo and image sequences at options.fps), as a camera would deliver them;
 // otherwise each frame as soon as it is asked for.
-std::unique_ptr<FrameSource> makeReplaySource(const ReplayOptions& options, bool paced);
+[[nodiscard]] std::unique_ptr<platform::FrameSource> makeReplaySource(const ReplayOptions& options, bool paced);
+
+}  // namespace camduel

@@ -15,6 +15,11 @@
 #include "src/replay/ReplayOptions.h"
 #include "src/replay/ReplayWindowApp.h"
 
+using namespace camduel::frame;
+using namespace camduel::platform;
+using namespace camduel::vision;
+using namespace camduel;
+
 int main(int argc, char** argv) {
     const ParsedArguments parsed = parseReplayArguments(argc, argv);
     if (parsed.outcome == ParsedArguments::Outcome::ShowHelp) {

@@ -7,6 +7,10 @@
 
 #include "platform/FramePacer.h"
 
+namespace camduel {
+
+using namespace camduel::platform;
+
 namespace {
 
 const char* const kUsage =
@@ -127,3 +131,5 @@ ParsedArguments parseReplayArguments(int argc, const char* const* argv) {
     if (options.demo && options.headless && options.frames < 0) options.frames = kDemoHeadlessFrames;
     return parsed;
 }
+
+}  // namespace camduel

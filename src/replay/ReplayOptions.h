@@ -7,6 +7,8 @@
 #include <map>
 #include <string>
 
+namespace camduel {
+
 // Camera frames a headless demo runs for unless --frames is given.
 constexpr int kDemoHeadlessFrames = 330;
 
@@ -28,7 +30,7 @@ struct ReplayFailure {
 
 // The lines the tool prints on standard error for a failure, ending in a
 // newline; a bad command line (status 2) also points at --help.
-std::string failureText(const ReplayFailure& failure);
+[[nodiscard]] std::string failureText(const ReplayFailure& failure);
 // Prints failureText on standard error; returns the failure's exit status.
 int reportFailure(const ReplayFailure& failure);
 
@@ -45,3 +47,5 @@ struct ParsedArguments {
 // Reads argv[1..argc-1] from left to right: --help ends the reading with
 // ShowHelp, the first problem ends it with Fail.
 ParsedArguments parseReplayArguments(int argc, const char* const* argv);
+
+}  // namespace camduel

@@ -11,6 +11,12 @@
 #include "platform/Screenshot.h"
 #include "src/replay/ReplayInput.h"
 
+namespace camduel {
+
+using namespace camduel::frame;
+using namespace camduel::platform;
+using namespace camduel::vision;
+
 namespace {
 
 // Saves what the window shows now (before the frame swaps it) as a PNG file.
@@ -63,3 +69,5 @@ void ReplayWindowApp::draw() {
         endProgram(options.snapshots.empty() ? 0 : 1);
     }
 }
+
+}  // namespace camduel

@@ -7,6 +7,8 @@
 #include "src/DuelApp.h"
 #include "src/replay/ReplayOptions.h"
 
+namespace camduel {
+
 class ReplayWindowApp : public DuelApp {
 public:
     explicit ReplayWindowApp(const ReplayOptions& options);
@@ -23,3 +25,5 @@ private:
     int drawnFrame = -1;
     bool endAfterDraw = false;
 };
+
+}  // namespace camduel

@@ -12,6 +12,8 @@
 #include "platform/Draw.h"
 #include "platform/Screenshot.h"
 
+using namespace camduel::platform;
+
 using drawtest::Rgb;
 using drawtest::rgbFromHex;
 using drawtest::Snapshot;

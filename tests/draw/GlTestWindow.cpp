@@ -9,6 +9,8 @@
 
 #include "frame/DrawState.h"
 
+using namespace camduel::frame;
+
 namespace drawtest {
 
 namespace {

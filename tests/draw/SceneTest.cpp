@@ -11,6 +11,11 @@
 #include "GlTestWindow.h"
 #include "src/DuelApp.h"
 
+using namespace camduel::frame;
+using namespace camduel::platform;
+using namespace camduel::vision;
+using namespace camduel;
+
 using drawtest::Rgb;
 using drawtest::rgbFromHex;
 using drawtest::Snapshot;

@@ -11,6 +11,9 @@
 #include "Process.h"
 #include "src/replay/DemoSource.h"
 
+using namespace camduel::platform;
+using namespace camduel;
+
 namespace {
 
 bool haveDisplay() { return std::getenv("DISPLAY") != nullptr && *std::getenv("DISPLAY") != '\0'; }

@@ -9,6 +9,8 @@
 #include "frame/BaseApp.h"
 #include "frame/Events.h"
 
+using namespace camduel::frame;
+
 using Journal = std::vector<std::string>;
 
 class RecordingApp : public BaseApp {

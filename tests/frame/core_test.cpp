@@ -10,6 +10,8 @@
 #include "frame/Log.h"
 #include "frame/Time.h"
 
+using namespace camduel::frame;
+
 namespace {
 
 TEST(DataPath, ResolvesNamesIntoTheDataFolder) {

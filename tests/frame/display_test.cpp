@@ -18,6 +18,8 @@
 #include "frame/Runner.h"
 #include "frame/Window.h"
 
+using namespace camduel::frame;
+
 namespace {
 
 using Rgb = std::array<int, 3>;

@@ -9,6 +9,8 @@
 
 #include "frame/Events.h"
 
+using namespace camduel::frame;
+
 namespace {
 
 using Calls = std::vector<std::string>;

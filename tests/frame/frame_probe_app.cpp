@@ -24,6 +24,8 @@
 #include "frame/Runner.h"
 #include "frame/Window.h"
 
+using namespace camduel::frame;
+
 namespace {
 
 void say(const char* line) {

@@ -16,6 +16,8 @@
 #include "frame/Time.h"
 #include "frame/Window.h"
 
+using namespace camduel::frame;
+
 namespace {
 
 std::uint32_t fakeNow = 0;

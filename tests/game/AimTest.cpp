@@ -10,6 +10,11 @@
 
 #include "src/DuelApp.h"
 
+using namespace camduel::frame;
+using namespace camduel::platform;
+using namespace camduel::vision;
+using namespace camduel;
+
 namespace {
 
 constexpr double kQuarterTurn = 1.5707963267948966;

@@ -20,6 +20,11 @@
 #include "platform/SoundPlayer.h"
 #include "src/DuelApp.h"
 
+using namespace camduel::frame;
+using namespace camduel::platform;
+using namespace camduel::vision;
+using namespace camduel;
+
 // Frames queued by the test; read() blocks until one is queued or the queue
 // is shut.
 class QueuedCamera : public FrameSource {

@@ -11,6 +11,11 @@
 
 #include "GameFixture.h"
 
+using namespace camduel::frame;
+using namespace camduel::platform;
+using namespace camduel::vision;
+using namespace camduel;
+
 namespace {
 
 std::string pressAndCapture(DuelApp& app, const std::string& keys) {

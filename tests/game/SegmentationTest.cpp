@@ -6,6 +6,11 @@
 #include "GameFixture.h"
 #include "frame/DrawState.h"
 
+using namespace camduel::frame;
+using namespace camduel::platform;
+using namespace camduel::vision;
+using namespace camduel;
+
 namespace {
 
 struct Offset {

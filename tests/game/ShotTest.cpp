@@ -5,6 +5,11 @@
 
 #include "GameFixture.h"
 
+using namespace camduel::frame;
+using namespace camduel::platform;
+using namespace camduel::vision;
+using namespace camduel;
+
 namespace {
 
 Blob blobAt(float x, float y, float area) {

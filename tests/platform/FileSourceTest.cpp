@@ -17,6 +17,8 @@
 #include "platform/FileSource.h"
 #include "platform/VideoGrabber.h"
 
+using namespace camduel::platform;
+
 namespace {
 
 // Frame k: background BGR (20k + 5, 17, 200 - k) with a 2x2 marker at source

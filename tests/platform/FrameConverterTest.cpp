@@ -9,6 +9,9 @@
 
 #include "platform/FrameConverter.h"
 
+using namespace camduel::platform;
+using namespace camduel::platform::detail;
+
 namespace {
 
 constexpr unsigned char kRed = 77;

@@ -10,6 +10,9 @@
 
 #include "platform/FrameMailbox.h"
 
+using namespace camduel::platform;
+using namespace camduel::platform::detail;
+
 namespace {
 
 using Bytes = std::vector<unsigned char>;

@@ -10,6 +10,8 @@
 
 #include "platform/FramePacer.h"
 
+using namespace camduel::platform;
+
 namespace {
 
 using Clock = FramePacer::Clock;

@@ -18,6 +18,8 @@
 #include "platform/FileSource.h"
 #include "platform/VideoGrabber.h"
 
+using namespace camduel::platform;
+
 namespace {
 
 using Script = std::shared_ptr<SourceScript>;

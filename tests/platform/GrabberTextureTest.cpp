@@ -10,6 +10,8 @@
 // Xlib's macros (None, Bool, ...) clash with gtest's names: included last.
 #include "GlWindow.h"
 
+using namespace camduel::platform;
+
 namespace {
 
 cv::Mat gradientFrame(int width, int height) {

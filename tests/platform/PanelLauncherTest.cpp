@@ -19,6 +19,9 @@
 
 #include "platform/PanelLauncher.h"
 
+using namespace camduel::platform;
+using namespace camduel::platform::detail;
+
 namespace {
 
 namespace fs = std::filesystem;

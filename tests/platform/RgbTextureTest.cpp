@@ -7,6 +7,8 @@
 // Xlib's macros (None, Bool, ...) clash with gtest's names: included last.
 #include "GlWindow.h"
 
+using namespace camduel::platform;
+
 namespace {
 
 TEST_F(GlWindow, RgbTextureLeavesTheCallersBindingAndAlignmentAsTheyWere) {

@@ -16,6 +16,8 @@
 
 #include "platform/FrameSource.h"
 
+using namespace camduel::platform;
+
 struct SourceScript {
     enum class AfterLast {
         End,      // read() reports the end of the source

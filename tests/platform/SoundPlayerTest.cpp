@@ -25,6 +25,9 @@
 #include "frame/ExitHooks.h"
 #include "platform/SoundPlayer.h"
 
+using namespace camduel::frame;
+using namespace camduel::platform;
+
 namespace {
 
 constexpr int rate = 44100;

@@ -8,6 +8,8 @@
 
 #include "src/replay/ReplayOptions.h"
 
+using namespace camduel;
+
 namespace {
 
 ParsedArguments parse(std::vector<const char*> args) {

@@ -12,6 +12,10 @@
 #include "platform/Draw.h"
 #include "vision/ContourFinder.h"
 
+using namespace camduel::frame;
+using namespace camduel::platform;
+using namespace camduel::vision;
+
 namespace {
 
 constexpr int kWidth = 640;

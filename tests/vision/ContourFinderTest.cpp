@@ -9,6 +9,10 @@
 
 #include "vision/ContourFinder.h"
 
+using namespace camduel::frame;
+using namespace camduel::platform;
+using namespace camduel::vision;
+
 namespace {
 
 // Exposes the working image so tests can see whether a search reallocated it.

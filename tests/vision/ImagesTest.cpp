@@ -9,6 +9,9 @@
 
 #include "platform/Images.h"
 
+using namespace camduel::frame;
+using namespace camduel::platform;
+
 namespace {
 
 std::string captureLog(const std::function<void()>& action) {
