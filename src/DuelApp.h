@@ -10,6 +10,7 @@
 #include "platform/Images.h"
 #include "platform/SoundPlayer.h"
 #include "platform/VideoGrabber.h"
+#include "src/CalibrationView.h"
 #include "vision/ContourFinder.h"
 
 class DuelApp : public BaseApp {
@@ -53,6 +54,13 @@ public:
     void drawBlob(const Blob& blob, bool playerIsRed);
     void drawAimMarks(const Point& shot, const Point& aim);
 
+    // Writes one offset's console line, as an adjust key does.
+    void printOffset(bool red, int index) const;
+    // The calibration view (Tab): its picture, the mouse read-out and the
+    // eyedropper, which widens a rule to pass the pixels around a click.
+    void drawCalibration();
+    void eyedrop(int windowX, int windowY, bool red);
+
     VideoGrabber grabber;
     std::unique_ptr<unsigned char[]> redMaskPixels;
     std::unique_ptr<unsigned char[]> blueMaskPixels;
@@ -73,4 +81,15 @@ public:
     SoundPlayer explodeSound;
     ContourFinder blueFinder;
     ContourFinder redFinder;
+
+    // Calibration view state. The outlines findAim drops are kept only while
+    // the view is on, so the game does no extra work with it off.
+    bool calibrating = false;
+    CalibrationView calibrationView;
+    std::vector<Blob> redDropped;
+    std::vector<Blob> blueDropped;
+    CameraFacts cameraFacts;
+    bool hovering = false;
+    int hoverWindowX = 0;
+    int hoverWindowY = 0;
 };
