@@ -137,6 +137,7 @@ void CalibrationView::drawOutlines(const std::vector<Blob>& kept, const std::vec
 }
 
 void CalibrationView::drawPanel(const PanelText& text, int windowWidth, int windowHeight) {
+    shown = text;
     const int top = windowHeight - panelHeight;
     fillShapes();
     setColorHex(panelColor);

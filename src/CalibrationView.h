@@ -86,7 +86,9 @@ public:
     void drawPicture() const;
     static void drawOutlines(const std::vector<Blob>& kept, const std::vector<Blob>& dropped);
     // In window pixels: the panel along the bottom of a window of this size.
-    static void drawPanel(const PanelText& text, int windowWidth, int windowHeight);
+    // The text is kept, so what the panel shows can be read back.
+    void drawPanel(const PanelText& text, int windowWidth, int windowHeight);
+    const PanelText& shownText() const { return shown; }
 
     // Counts one display pass; passes per second over the last whole second.
     void countDisplayPass();
@@ -98,6 +100,7 @@ private:
     bool hasPicture_ = false;
     int redCount = 0;
     int blueCount = 0;
+    PanelText shown;
 
     std::chrono::steady_clock::time_point windowStart;
     int passesInWindow = -1;  // -1: no pass counted yet

@@ -48,7 +48,7 @@ void DuelApp::drawCalibration() {
         panel.hoverG = p[1];
         panel.hoverB = p[2];
     }
-    CalibrationView::drawPanel(panelText(panel), gameWindowWidth, gameWindowHeight);
+    calibrationView.drawPanel(panelText(panel), gameWindowWidth, gameWindowHeight);
 }
 
 void DuelApp::eyedrop(int windowX, int windowY, bool red) {
