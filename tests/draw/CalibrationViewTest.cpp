@@ -51,27 +51,8 @@ Picture fixturePicture() {
 // Window pixel at the centre of camera pixel (x, y).
 int win(int c) { return static_cast<int>(std::floor((c + 0.5f) * 3.2f)); }
 
-// A game with a queued camera in lockstep, like the game tests' fixture, so
-// several can live in one test.
-struct Game {
-    std::shared_ptr<QueuedCamera::Queue> queue = std::make_shared<QueuedCamera::Queue>();
-    std::unique_ptr<DuelApp> app = std::make_unique<DuelApp>();
-
-    Game() {
-        app->grabber.setFrameSource(std::make_unique<QueuedCamera>(queue));
-        app->grabber.setLockstep(true);
-        app->setup();
-    }
-    ~Game() {
-        queue->shutDown();
-        app.reset();
-    }
-    void deliver(const Picture& picture) {
-        queue->push(picture.bgr());
-        ASSERT_TRUE(app->grabber.waitForFrame(5000)) << "frame did not reach the grabber";
-        app->update();
-        ASSERT_TRUE(app->grabber.hasNewFrame());
-    }
+// The game tests' queued game, drawn as the frame's display pass would.
+struct Game : QueuedGame {
     void render() {
         drawtest::beginPass(kClearGrey);
         app->draw();
