@@ -7,6 +7,8 @@
 #include <limits>
 
 #include "frame/DrawState.h"
+#include "src/Calibration.h"
+#include "src/ColourRule.h"
 
 namespace camduel {
 
@@ -30,43 +32,6 @@ constexpr double quarterTurn = 1.5707963267948966;
 constexpr int shotSteps = 10;
 constexpr double shotStepLength = 15.0;
 constexpr double hitDistance = 30.0;
-
-// Base values of the two colour rules, in the order the offsets shift them:
-// upper R, G, B limits, then lower R, G, B limits.
-constexpr int redRuleBase[6] = {260, 105, 10, 70, -15, -15};
-constexpr int blueRuleBase[6] = {45, 135, 285, -35, -10, 55};
-
-// Integer limits equivalent to the strict float comparisons on byte values:
-// for a whole number v, v < f exactly when v < ceil(f), and v > f exactly when
-// v > floor(f). Clamping keeps the limits in int range without changing any
-// outcome for values 0..255.
-int upperLimit(float bound) {
-    const float limit = std::ceil(bound);
-    if (!(limit > -1.0f)) return -1;  // NaN included: nothing passes
-    if (limit > 256.0f) return 256;
-    return static_cast<int>(limit);
-}
-
-int lowerLimit(float bound) {
-    if (std::isnan(bound)) return 256;  // a comparison with NaN never holds
-    const float limit = std::floor(bound);
-    if (!(limit > -1.0f)) return -1;
-    if (limit > 256.0f) return 256;
-    return static_cast<int>(limit);
-}
-
-struct ColourRule {
-    int maxR, maxG, maxB;  // exclusive
-    int minR, minG, minB;  // exclusive
-
-    ColourRule(const int base[6], const float offsets[6])
-        : maxR(upperLimit(static_cast<float>(base[0]) + offsets[0])),
-          maxG(upperLimit(static_cast<float>(base[1]) + offsets[1])),
-          maxB(upperLimit(static_cast<float>(base[2]) + offsets[2])),
-          minR(lowerLimit(static_cast<float>(base[3]) + offsets[3])),
-          minG(lowerLimit(static_cast<float>(base[4]) + offsets[4])),
-          minB(lowerLimit(static_cast<float>(base[5]) + offsets[5])) {}
-};
 
 // Writes four mask pixels (12 bytes: each pixel's 0 or 1 as three bytes of 0
 // or 255) with one 8-byte and one 4-byte store; the byte layout assumes a
@@ -147,13 +112,15 @@ void DuelApp::segmentFrame(const unsigned char* pixels) {
     // rule's limits hold, bit 1: the blue rule's), and the pass over the
     // frame only combines three table entries per pixel: the same verdicts as
     // comparing every pixel, for any offsets.
-    const ColourRule red(redRuleBase, redAdj);
-    const ColourRule blue(blueRuleBase, bluAdj);
+    const colour_rule::ColourRule red(colour_rule::redBase, redAdj);
+    const colour_rule::ColourRule blue(colour_rule::blueBase, bluAdj);
     unsigned char passR[256], passG[256], passB[256];
-    for (int v = 0; v < 256; ++v) {
-        passR[v] = static_cast<unsigned char>((v < red.maxR && v > red.minR) | (v < blue.maxR && v > blue.minR) << 1);
-        passG[v] = static_cast<unsigned char>((v < red.maxG && v > red.minG) | (v < blue.maxG && v > blue.minG) << 1);
-        passB[v] = static_cast<unsigned char>((v < red.maxB && v > red.minB) | (v < blue.maxB && v > blue.minB) << 1);
+    unsigned char* const tables[3] = {passR, passG, passB};
+    for (int c = 0; c < 3; ++c) {
+        for (int v = 0; v < 256; ++v) {
+            tables[c][v] = static_cast<unsigned char>((red.holds(c, v) && red.holds(c + 3, v)) |
+                                                      (blue.holds(c, v) && blue.holds(c + 3, v)) << 1);
+        }
     }
     unsigned char* redMask = redMaskPixels.get();
     unsigned char* blueMask = blueMaskPixels.get();
@@ -251,9 +218,16 @@ Point DuelApp::sharpestTurn(const std::vector<Blob>& blobs) {
 void DuelApp::findAim(ContourFinder& finder, Point& aim) {
     std::vector<Blob>& blobs = finder.blobs;
 
+    std::vector<Blob>* dropped = nullptr;
+    if (calibrating) {
+        dropped = &finder == &redFinder ? &redDropped : &finder == &blueFinder ? &blueDropped : nullptr;
+        if (dropped) dropped->clear();
+    }
+
     size_t j = 0;
     while (j < blobs.size()) {
         if (blobs[j].points.size() < static_cast<size_t>(minOutlinePoints)) {
+            if (dropped) dropped->push_back(std::move(blobs[j]));
             blobs.erase(blobs.begin() + static_cast<std::ptrdiff_t>(j));
             continue;
         }
@@ -300,29 +274,32 @@ void DuelApp::testHits(ContourFinder& finder, const Point& shot, bool shooterIsR
 }
 
 void DuelApp::keyPressed(int key) {
-    // Raise keys on the upper row of each pair, lower keys below them; index
-    // 0 is the leftmost key.
-    static constexpr char redRaise[6] = {'1', '2', '3', '4', '5', '6'};
-    static constexpr char redLower[6] = {'q', 'w', 'e', 'r', 't', 'y'};
-    static constexpr char bluRaise[6] = {'a', 's', 'd', 'f', 'g', 'h'};
-    static constexpr char bluLower[6] = {'z', 'x', 'c', 'v', 'b', 'n'};
+    if (key == '\t') {
+        calibrating = !calibrating;
+        if (calibrating) {
+            // Nothing from an earlier time on: wait for the next frame.
+            calibrationView.forgetFrame();
+            redDropped.clear();
+            blueDropped.clear();
+        }
+        return;
+    }
 
     for (int i = 0; i < 6; ++i) {
         float* offset = nullptr;
-        const char* label = nullptr;
+        bool red = false;
         float step = 0.0f;
-        if (key == redRaise[i] || key == redLower[i]) {
+        if (key == calibration::redRaiseKeys[i] || key == calibration::redLowerKeys[i]) {
             offset = &redAdj[i];
-            label = "redAdj[";
-            step = key == redRaise[i] ? 5.0f : -5.0f;
-        } else if (key == bluRaise[i] || key == bluLower[i]) {
+            red = true;
+            step = key == calibration::redRaiseKeys[i] ? 5.0f : -5.0f;
+        } else if (key == calibration::blueRaiseKeys[i] || key == calibration::blueLowerKeys[i]) {
             offset = &bluAdj[i];
-            label = "bluAdj[";
-            step = key == bluRaise[i] ? 5.0f : -5.0f;
+            step = key == calibration::blueRaiseKeys[i] ? 5.0f : -5.0f;
         }
         if (offset != nullptr) {
             *offset += step;
-            std::cout << label << i << "]: " << *offset << std::endl;
+            printOffset(red, i);
             return;
         }
     }
@@ -337,10 +314,27 @@ void DuelApp::keyPressed(int key) {
     }
 }
 
+void DuelApp::printOffset(bool red, int index) const {
+    std::cout << (red ? "redAdj[" : "bluAdj[") << index << "]: " << (red ? redAdj : bluAdj)[index] << std::endl;
+}
+
 void DuelApp::windowResized(int, int) {}
-void DuelApp::mouseMoved(int, int) {}
+
+void DuelApp::mouseMoved(int x, int y) {
+    if (!calibrating) return;
+    hovering = true;
+    hoverWindowX = x;
+    hoverWindowY = y;
+}
+
 void DuelApp::mouseDragged(int, int, int) {}
-void DuelApp::mousePressed(int, int, int) {}
+
+void DuelApp::mousePressed(int x, int y, int button) {
+    if (!calibrating) return;
+    constexpr int leftButton = 0, rightButton = 2;  // GLUT's button numbers
+    if (button == leftButton || button == rightButton) eyedrop(x, y, button == leftButton);
+}
+
 void DuelApp::mouseReleased(int, int, int) {}
 
 }  // namespace camduel

@@ -10,6 +10,7 @@
 #include "platform/Images.h"
 #include "platform/SoundPlayer.h"
 #include "platform/VideoGrabber.h"
+#include "src/CalibrationView.h"
 #include "vision/ContourFinder.h"
 
 namespace camduel {
@@ -55,6 +56,13 @@ public:
     void drawBlob(const vision::Blob& blob, bool playerIsRed);
     void drawAimMarks(const frame::Point& shot, const frame::Point& aim);
 
+    // Writes one offset's console line, as an adjust key does.
+    void printOffset(bool red, int index) const;
+    // The calibration view (Tab): its picture, the mouse read-out and the
+    // eyedropper, which widens a rule to pass the pixels around a click.
+    void drawCalibration();
+    void eyedrop(int windowX, int windowY, bool red);
+
     platform::VideoGrabber grabber;
     std::unique_ptr<unsigned char[]> redMaskPixels;
     std::unique_ptr<unsigned char[]> blueMaskPixels;
@@ -75,6 +83,17 @@ public:
     platform::SoundPlayer explodeSound;
     vision::ContourFinder blueFinder;
     vision::ContourFinder redFinder;
+
+    // Calibration view state. The outlines findAim drops are kept only while
+    // the view is on, so the game does no extra work with it off.
+    bool calibrating = false;
+    CalibrationView calibrationView;
+    std::vector<vision::Blob> redDropped;
+    std::vector<vision::Blob> blueDropped;
+    CameraFacts cameraFacts;
+    bool hovering = false;
+    int hoverWindowX = 0;
+    int hoverWindowY = 0;
 };
 
 }  // namespace camduel

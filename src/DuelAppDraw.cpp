@@ -30,6 +30,11 @@ constexpr double shotLength = 15.0;
 }  // namespace
 
 void DuelApp::draw() {
+    if (calibrating) {
+        drawCalibration();
+        return;
+    }
+
     // The frame resets the model-view matrix before every draw, so this
     // scale never accumulates.
     scaleBy(cameraToWindow, cameraToWindow, 1.0f);

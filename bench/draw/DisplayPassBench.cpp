@@ -90,6 +90,40 @@ void BM_DisplayPassBusy(benchmark::State& state) {
 }
 BENCHMARK(BM_DisplayPassBusy)->Arg(10)->Arg(4)->Arg(1)->Unit(benchmark::kMicrosecond);
 
+// The same busy scene with the calibration view on (Tab): the camera picture
+// with both masks marked, the outlines, the aims and the text panel. With the
+// argument 1 every pass also rebuilds the picture from a new frame, as on the
+// pass after each camera frame; with 0 the picture stays.
+void BM_DisplayPassCalibration(benchmark::State& state) {
+    DuelApp app;
+    fillBusyScene(app);
+    app.keyPressed('\t');
+    std::vector<unsigned char> frame(DuelApp::maskBytes);
+    for (int y = 0; y < DuelApp::frameHeight; ++y) {
+        for (int x = 0; x < DuelApp::frameWidth; ++x) {
+            unsigned char* p = &frame[3 * (y * DuelApp::frameWidth + x)];
+            // Left third red, right third blue, a grey-green ramp between.
+            const bool red = x < 100, blue = x >= 220;
+            p[0] = red ? 200 : blue ? 10 : static_cast<unsigned char>(80 + y / 4);
+            p[1] = red ? 30 : blue ? 40 : 140;
+            p[2] = red ? 0 : blue ? 200 : 90;
+        }
+    }
+    app.redMaskPixels.reset(new unsigned char[DuelApp::maskBytes]);
+    app.blueMaskPixels.reset(new unsigned char[DuelApp::maskBytes]);
+    app.segmentFrame(frame.data());
+    app.calibrationView.showFrame(frame.data(), app.redMaskPixels.get(), app.blueMaskPixels.get());
+    const bool newFrameEachPass = state.range(0) != 0;
+    for (auto _ : state) {
+        if (newFrameEachPass) {
+            app.calibrationView.showFrame(frame.data(), app.redMaskPixels.get(), app.blueMaskPixels.get());
+        }
+        displayPass(app);
+    }
+    state.counters["outline_points"] = busyPoints;
+}
+BENCHMARK(BM_DisplayPassCalibration)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
 // --- diagnostics: where the busy pass spends its time ---
 
 struct Collected {

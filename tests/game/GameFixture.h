@@ -119,17 +119,13 @@ constexpr Rgb kBlue{10, 40, 200};
 
 // A DuelApp set up with a queued camera in lockstep, so every queued picture
 // reaches exactly one update.
-class GameTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        queue = std::make_shared<QueuedCamera::Queue>();
-        app = std::make_unique<DuelApp>();
+struct QueuedGame {
+    QueuedGame() {
         app->grabber.setFrameSource(std::make_unique<QueuedCamera>(queue));
         app->grabber.setLockstep(true);
         app->setup();
-        ASSERT_TRUE(app->grabber.isOpen());
     }
-    void TearDown() override {
+    ~QueuedGame() {
         queue->shutDown();
         app.reset();
     }
@@ -142,6 +138,21 @@ protected:
         ASSERT_TRUE(app->grabber.hasNewFrame());
     }
 
-    std::shared_ptr<QueuedCamera::Queue> queue;
-    std::unique_ptr<DuelApp> app;
+    std::shared_ptr<QueuedCamera::Queue> queue = std::make_shared<QueuedCamera::Queue>();
+    std::unique_ptr<DuelApp> app = std::make_unique<DuelApp>();
+};
+
+class GameTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        game = std::make_unique<QueuedGame>();
+        app = game->app.get();
+        ASSERT_TRUE(app->grabber.isOpen());
+    }
+    void TearDown() override { game.reset(); }
+
+    void deliver(const Picture& picture) { game->deliver(picture); }
+
+    std::unique_ptr<QueuedGame> game;
+    DuelApp* app = nullptr;
 };

@@ -1,0 +1,147 @@
+#include "src/Calibration.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace camduel {
+
+namespace calibration {
+
+namespace {
+
+constexpr char channelNames[3] = {'R', 'G', 'B'};
+constexpr float step = 5.0f;
+// Beyond this many presses a key is of no practical use, and the arithmetic
+// below stays far inside the range where float steps of 5 are exact.
+constexpr double maxPresses = 1.0e6;
+
+bool holdsWith(const int base[comparisonCount], int k, float offset, int value) {
+    const float b = static_cast<float>(base[k]) + offset;
+    return colour_rule::isUpper(k) ? value < colour_rule::upperLimit(b) : value > colour_rule::lowerLimit(b);
+}
+
+// The offset after n presses of the key that widens comparison k.
+float offsetAfter(int k, float offset, long presses) {
+    const float moved = step * static_cast<float>(presses);
+    return colour_rule::isUpper(k) ? offset + moved : offset - moved;
+}
+
+}  // namespace
+
+RuleKeys redKeys() { return RuleKeys{colour_rule::redBase, redRaiseKeys, redLowerKeys}; }
+RuleKeys blueKeys() { return RuleKeys{colour_rule::blueBase, blueRaiseKeys, blueLowerKeys}; }
+
+std::string limitsText(const colour_rule::ColourRule& rule) {
+    std::string text;
+    bool empty = false;
+    for (int c = 0; c < 3; ++c) {
+        const int lowest = rule.limit[c + 3] + 1;  // smallest byte the lower limit lets through
+        const int highest = rule.limit[c] - 1;     // largest byte the upper limit lets through
+        if (lowest > highest || highest < 0 || lowest > 255) {
+            empty = true;
+            continue;
+        }
+        const bool lowerExcludes = lowest > 0;
+        const bool upperExcludes = highest < 255;
+        char part[40];
+        if (lowerExcludes) {
+            std::snprintf(part, sizeof part, "%d <= %c <= %d", lowest, channelNames[c], highest);
+        } else if (upperExcludes) {
+            std::snprintf(part, sizeof part, "%c <= %d", channelNames[c], highest);
+        } else {
+            continue;
+        }
+        if (!text.empty()) text += ", ";
+        text += part;
+    }
+    if (empty) return "nothing passes";
+    if (text.empty()) return "everything passes";
+    return text;
+}
+
+long pressesToHold(const int base[comparisonCount], const float offsets[comparisonCount], int k, int value) {
+    const float offset = offsets[k];
+    if (holdsWith(base, k, offset, value)) return 0;
+    if (!std::isfinite(offset)) return -1;
+    // The bound must pass the value: upper limits rise above it, lower ones
+    // fall below it. d is how far the bound is on the wrong side.
+    const double boundNow = static_cast<double>(base[k]) + static_cast<double>(offset);
+    const double d = colour_rule::isUpper(k) ? value - boundNow : boundNow - value;
+    double n = std::floor(d / step) + 1.0;
+    if (n < 1.0) n = 1.0;
+    if (n > maxPresses) return -1;
+    // Float rounding of a far-off offset can leave the first estimate one
+    // step short; two more steps settle it or nothing will.
+    for (long presses = static_cast<long>(n), tries = 0; tries < 3; ++presses, ++tries) {
+        if (holdsWith(base, k, offsetAfter(k, offset, presses), value)) return presses;
+    }
+    return -1;
+}
+
+Verdict judgePixel(const RuleKeys& rule, const float offsets[comparisonCount], int r, int g, int b) {
+    Verdict v;
+    const colour_rule::ColourRule limits(rule.base, offsets);
+    v.failing = limits.firstFailure(r, g, b);
+    if (v.failing < 0) return v;
+    const int channels[3] = {r, g, b};
+    const int k = v.failing;
+    v.value = channels[colour_rule::channelOf(k)];
+    v.bound = colour_rule::bound(rule.base, offsets, k);
+    v.key = colour_rule::isUpper(k) ? rule.raiseKeys[k] : rule.lowerKeys[k];
+    v.presses = pressesToHold(rule.base, offsets, k, v.value);
+    return v;
+}
+
+std::string verdictText(const Verdict& verdict) {
+    if (verdict.failing < 0) return "passes";
+    const int k = verdict.failing;
+    const char channel = channelNames[colour_rule::channelOf(k)];
+    char text[96];
+    const int used = std::snprintf(text, sizeof text, "%c=%d fails %c %c %g: ", channel, verdict.value, channel,
+                                   colour_rule::isUpper(k) ? '<' : '>', static_cast<double>(verdict.bound));
+    if (verdict.presses < 0) {
+        std::snprintf(text + used, sizeof text - used, "no key fixes it");
+    } else {
+        std::snprintf(text + used, sizeof text - used, "'%c' x%ld", verdict.key, verdict.presses);
+    }
+    return text;
+}
+
+bool Widening::anyChanged() const {
+    for (bool c : changed)
+        if (c) return true;
+    return false;
+}
+
+Widening widenToPass(const int base[comparisonCount], const float offsets[comparisonCount],
+                     const unsigned char* rgb, std::size_t count) {
+    Widening w;
+    for (int k = 0; k < comparisonCount; ++k) {
+        w.offsets[k] = offsets[k];
+        w.changed[k] = false;
+    }
+    if (count == 0) return w;
+    // Per comparison only the most demanding value matters: the largest for
+    // an upper limit, the smallest for a lower one.
+    int highest[3] = {0, 0, 0}, lowest[3] = {255, 255, 255};
+    for (std::size_t i = 0; i < count; ++i) {
+        for (int c = 0; c < 3; ++c) {
+            const int v = rgb[3 * i + c];
+            if (v > highest[c]) highest[c] = v;
+            if (v < lowest[c]) lowest[c] = v;
+        }
+    }
+    for (int k = 0; k < comparisonCount; ++k) {
+        const int c = colour_rule::channelOf(k);
+        const int value = colour_rule::isUpper(k) ? highest[c] : lowest[c];
+        const long presses = pressesToHold(base, offsets, k, value);
+        if (presses <= 0) continue;
+        w.offsets[k] = offsetAfter(k, offsets[k], presses);
+        w.changed[k] = true;
+    }
+    return w;
+}
+
+}  // namespace calibration
+
+}  // namespace camduel

@@ -1,0 +1,74 @@
+#pragma once
+
+// What the calibration view tells the player about a colour rule, worked out
+// without any drawing: the rule's effective limits as text, why a pixel fails
+// it and which key fixes that, and how far the offsets must move so that a
+// set of picked pixels passes (the eyedropper).
+
+#include <cstddef>
+#include <string>
+
+#include "src/ColourRule.h"
+
+namespace camduel {
+
+namespace calibration {
+
+constexpr int comparisonCount = colour_rule::comparisonCount;
+
+// The adjust keys: one raises offset k by 5, the other lowers it by 5.
+constexpr char redRaiseKeys[comparisonCount] = {'1', '2', '3', '4', '5', '6'};
+constexpr char redLowerKeys[comparisonCount] = {'q', 'w', 'e', 'r', 't', 'y'};
+constexpr char blueRaiseKeys[comparisonCount] = {'a', 's', 'd', 'f', 'g', 'h'};
+constexpr char blueLowerKeys[comparisonCount] = {'z', 'x', 'c', 'v', 'b', 'n'};
+
+// One player's rule as the keys see it: the base values, the live offsets and
+// the keys that move them.
+struct RuleKeys {
+    const int* base;
+    const char* raiseKeys;
+    const char* lowerKeys;
+};
+RuleKeys redKeys();
+RuleKeys blueKeys();
+
+// The pixels a rule lets through, channel by channel, e.g.
+// "71 <= R <= 255, G <= 104, B <= 9". A channel whose limits exclude no byte
+// is left out; a channel with a lower limit shows its upper one too. A rule
+// that no byte triple can pass reads "nothing passes", one that every triple
+// passes "everything passes".
+std::string limitsText(const colour_rule::ColourRule& rule);
+
+// Presses of one adjust key that make comparison k hold for a channel value:
+// the raise key for an upper limit, the lower key for a lower limit. 0 when
+// it holds already; -1 when no number of presses gets there (an offset that
+// is NaN or infinite, or so large that adding 5 no longer changes it).
+long pressesToHold(const int base[comparisonCount], const float offsets[comparisonCount], int k, int value);
+
+// The hover read-out for one rule and one pixel.
+struct Verdict {
+    int failing = -1;     // first comparison that fails, -1 when the pixel passes
+    int value = 0;        // the channel value that comparison sees
+    float bound = 0.0f;   // that comparison's bound (base plus offset)
+    char key = 0;         // the key that moves the bound towards the value
+    long presses = 0;     // how many presses make the comparison hold, -1: none do
+};
+Verdict judgePixel(const RuleKeys& rule, const float offsets[comparisonCount], int r, int g, int b);
+// "passes", or e.g. "G=120 fails G < 105: '2' x4".
+std::string verdictText(const Verdict& verdict);
+
+// The eyedropper: offsets that let every one of `count` RGB pixels (three
+// bytes each) pass. Only the offsets whose bound excludes some pixel move,
+// each by the smallest multiple of 5 that is enough; an offset that no
+// number of steps can fix is left as it is.
+struct Widening {
+    float offsets[comparisonCount];
+    bool changed[comparisonCount];
+    bool anyChanged() const;
+};
+Widening widenToPass(const int base[comparisonCount], const float offsets[comparisonCount],
+                     const unsigned char* rgb, std::size_t count);
+
+}  // namespace calibration
+
+}  // namespace camduel

@@ -1,0 +1,179 @@
+#include "src/CalibrationView.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <sstream>
+
+#include "platform/Draw.h"
+#include "platform/Text.h"
+
+namespace camduel {
+
+using namespace camduel::frame;
+using namespace camduel::platform;
+using namespace camduel::vision;
+
+namespace {
+
+constexpr int minOutlinePoints = 250;  // what findAim needs to keep an outline
+constexpr int panelMargin = 5;
+constexpr int blueColumnX = 520;
+
+void putColour(unsigned char* out, int hex) {
+    out[0] = static_cast<unsigned char>((hex >> 16) & 0xFF);
+    out[1] = static_cast<unsigned char>((hex >> 8) & 0xFF);
+    out[2] = static_cast<unsigned char>(hex & 0xFF);
+}
+
+// Offsets as the console prints them.
+std::string offsetsText(const float* offsets) {
+    std::ostringstream out;
+    for (int k = 0; k < calibration::comparisonCount; ++k) out << (k ? " " : "") << offsets[k];
+    return out.str();
+}
+
+std::vector<std::string> playerColumn(const char* name, const calibration::RuleKeys& keys, const float* offsets,
+                                      const PlayerStats& stats, const PanelInput& input) {
+    std::vector<std::string> lines;
+    const colour_rule::ColourRule rule(keys.base, offsets);
+    lines.push_back(std::string(name) + ": " + calibration::limitsText(rule));
+    lines.push_back(std::string("offsets ") + keys.raiseKeys[0] + "-" + keys.raiseKeys[5] + " up, " +
+                    keys.lowerKeys[0] + "-" + keys.lowerKeys[5] + " down: " + offsetsText(offsets));
+    char text[96];
+    std::snprintf(text, sizeof text, "mask %d px, %d blobs, longest %d/%d pts", stats.maskPixels, stats.blobsFound,
+                  stats.longestOutline, minOutlinePoints);
+    lines.push_back(text);
+    if (input.hovering) {
+        const calibration::Verdict v =
+            calibration::judgePixel(keys, offsets, input.hoverR, input.hoverG, input.hoverB);
+        lines.push_back("pixel " + calibration::verdictText(v));
+    } else {
+        lines.push_back("pixel: -");
+    }
+    return lines;
+}
+
+}  // namespace
+
+PanelText panelText(const PanelInput& input) {
+    PanelText text;
+    text.red = playerColumn("red", calibration::redKeys(), input.redOffsets, input.red, input);
+    text.blue = playerColumn("blue", calibration::blueKeys(), input.blueOffsets, input.blue, input);
+    char line[160];
+    std::snprintf(line, sizeof line, "camera %s %dx%d %.1f fps, display %.1f passes/s", input.camera.device.c_str(),
+                  input.camera.width, input.camera.height, input.camera.framesPerSecond,
+                  input.displayPassesPerSecond);
+    text.common.push_back(line);
+    if (input.hovering) {
+        std::snprintf(line, sizeof line, "pixel (%d, %d): R %d G %d B %d; left click widens red, right click blue",
+                      input.hoverX, input.hoverY, input.hoverR, input.hoverG, input.hoverB);
+    } else {
+        std::snprintf(line, sizeof line, "point at the picture to read a pixel; Tab returns to the game");
+    }
+    text.common.push_back(line);
+    return text;
+}
+
+PlayerStats outlineStats(const std::vector<Blob>& kept, const std::vector<Blob>& dropped, int maskPixels) {
+    PlayerStats stats;
+    stats.maskPixels = maskPixels;
+    stats.blobsFound = static_cast<int>(kept.size() + dropped.size());
+    for (const std::vector<Blob>* list : {&kept, &dropped}) {
+        for (const Blob& b : *list) stats.longestOutline = std::max(stats.longestOutline, static_cast<int>(b.points.size()));
+    }
+    return stats;
+}
+
+bool CalibrationView::cameraPixelAt(int windowX, int windowY, int& x, int& y) {
+    if (windowX < 0 || windowY < 0) return false;
+    // The scene's own mapping: window pixel w shows camera coordinate w / 3.2.
+    x = static_cast<int>(static_cast<float>(windowX) / cameraToWindow);
+    y = static_cast<int>(static_cast<float>(windowY) / cameraToWindow);
+    return x < frameWidth && y < frameHeight;
+}
+
+void CalibrationView::showFrame(const unsigned char* frame, const unsigned char* redMask,
+                                const unsigned char* blueMask) {
+    const int bytes = frameWidth * frameHeight * 3;
+    composite.resize(bytes);
+    int reds = 0, blues = 0;
+    for (int i = 0; i < bytes; i += 3) {
+        const bool red = redMask[i] != 0;
+        const bool blue = blueMask[i] != 0;
+        reds += red;
+        blues += blue;
+        if (red && blue) {
+            putColour(&composite[i], bothColor);
+        } else if (red) {
+            putColour(&composite[i], redOnlyColor);
+        } else if (blue) {
+            putColour(&composite[i], blueOnlyColor);
+        } else {
+            composite[i] = frame[i];
+            composite[i + 1] = frame[i + 1];
+            composite[i + 2] = frame[i + 2];
+        }
+    }
+    redCount = reds;
+    blueCount = blues;
+    picture.upload(composite.data(), frameWidth, frameHeight);
+    hasPicture_ = true;
+}
+
+void CalibrationView::drawPicture() const {
+    if (hasPicture_) picture.draw(0.0f, 0.0f, static_cast<float>(frameWidth), static_cast<float>(frameHeight));
+}
+
+void CalibrationView::drawOutlines(const std::vector<Blob>& kept, const std::vector<Blob>& dropped) {
+    outlineShapes();
+    auto outline = [](const Blob& blob) {
+        shapeBegin();
+        for (const Point& p : blob.points) shapeVertex(p.x, p.y);
+        shapeEnd(true);
+    };
+    // Dropped outlines thin and first, so a kept one crossing them stays whole.
+    setColorHex(droppedOutlineColor);
+    strokeWidth(1.0f);
+    for (const Blob& blob : dropped) outline(blob);
+    setColorHex(keptOutlineColor);
+    strokeWidth(2.0f);
+    for (const Blob& blob : kept) outline(blob);
+    strokeWidth(1.0f);
+    fillShapes();
+}
+
+void CalibrationView::drawPanel(const PanelText& text, int windowWidth, int windowHeight) {
+    shown = text;
+    const int top = windowHeight - panelHeight;
+    fillShapes();
+    setColorHex(panelColor);
+    rectShape(0.0f, static_cast<float>(top), static_cast<float>(windowWidth), static_cast<float>(panelHeight));
+    setColorHex(textColor);
+    auto column = [&](const std::vector<std::string>& lines, int x, int firstRow) {
+        for (size_t i = 0; i < lines.size(); ++i) {
+            drawText(lines[i], static_cast<float>(x),
+                     static_cast<float>(top + panelMargin + (firstRow + static_cast<int>(i)) * textLineHeight));
+        }
+    };
+    column(text.red, panelMargin, 0);
+    column(text.blue, blueColumnX, 0);
+    column(text.common, panelMargin, static_cast<int>(std::max(text.red.size(), text.blue.size())));
+}
+
+void CalibrationView::countDisplayPass() {
+    const auto now = std::chrono::steady_clock::now();
+    if (passesInWindow < 0) {
+        windowStart = now;
+        passesInWindow = 0;
+        return;
+    }
+    ++passesInWindow;
+    const double seconds = std::chrono::duration<double>(now - windowStart).count();
+    if (seconds >= 1.0) {
+        passRate = passesInWindow / seconds;
+        passesInWindow = 0;
+        windowStart = now;
+    }
+}
+
+}  // namespace camduel

@@ -1,0 +1,82 @@
+// The calibration view's part of DuelApp: its picture, drawn instead of the
+// scene while the view is on, and the eyedropper behind the mouse clicks.
+
+#include <algorithm>
+
+#include "platform/Draw.h"
+#include "src/DuelApp.h"
+
+namespace camduel {
+
+using namespace camduel::frame;
+using namespace camduel::platform;
+using namespace camduel::vision;
+
+namespace {
+constexpr int gameWindowWidth = 1024;
+constexpr int gameWindowHeight = 768;
+// The eyedropper samples a square of this many camera pixels each side of
+// the clicked one (5x5), so one odd pixel does not decide the rule.
+constexpr int eyedropperRadius = 2;
+}  // namespace
+
+void DuelApp::drawCalibration() {
+    calibrationView.countDisplayPass();
+    // The picture follows the frames the game segments: it is rebuilt on the
+    // pass after an update that took a new frame, from that frame's masks.
+    if (grabber.hasNewFrame() && redMaskPixels && blueMaskPixels) {
+        calibrationView.showFrame(grabber.getFramePixels(), redMaskPixels.get(), blueMaskPixels.get());
+    }
+
+    pushMatrix();
+    scaleBy(CalibrationView::cameraToWindow, CalibrationView::cameraToWindow, 1.0f);
+    calibrationView.drawPicture();
+    CalibrationView::drawOutlines(blueFinder.blobs, blueDropped);
+    CalibrationView::drawOutlines(redFinder.blobs, redDropped);
+    drawAimMarks(redShot, redAim);
+    drawAimMarks(blueShot, blueAim);
+    popMatrix();
+
+    PanelInput panel;
+    panel.redOffsets = redAdj;
+    panel.blueOffsets = bluAdj;
+    panel.red = outlineStats(redFinder.blobs, redDropped, calibrationView.redMaskPixels());
+    panel.blue = outlineStats(blueFinder.blobs, blueDropped, calibrationView.blueMaskPixels());
+    panel.camera = cameraFacts;
+    panel.displayPassesPerSecond = calibrationView.displayPassesPerSecond();
+    int x = 0, y = 0;
+    if (hovering && calibrationView.hasPicture() && CalibrationView::cameraPixelAt(hoverWindowX, hoverWindowY, x, y)) {
+        const unsigned char* p = grabber.getFramePixels() + 3 * (frameWidth * y + x);
+        panel.hovering = true;
+        panel.hoverX = x;
+        panel.hoverY = y;
+        panel.hoverR = p[0];
+        panel.hoverG = p[1];
+        panel.hoverB = p[2];
+    }
+    calibrationView.drawPanel(panelText(panel), gameWindowWidth, gameWindowHeight);
+}
+
+void DuelApp::eyedrop(int windowX, int windowY, bool red) {
+    int cx = 0, cy = 0;
+    if (!calibrationView.hasPicture() || !CalibrationView::cameraPixelAt(windowX, windowY, cx, cy)) return;
+    // The camera pixels of the square, clipped to the frame.
+    std::vector<unsigned char> picked;
+    const unsigned char* frame = grabber.getFramePixels();
+    for (int y = std::max(0, cy - eyedropperRadius); y <= std::min(frameHeight - 1, cy + eyedropperRadius); ++y) {
+        for (int x = std::max(0, cx - eyedropperRadius); x <= std::min(frameWidth - 1, cx + eyedropperRadius); ++x) {
+            const unsigned char* p = frame + 3 * (frameWidth * y + x);
+            picked.insert(picked.end(), p, p + 3);
+        }
+    }
+    float* offsets = red ? redAdj : bluAdj;
+    const calibration::Widening w = calibration::widenToPass(red ? colour_rule::redBase : colour_rule::blueBase,
+                                                             offsets, picked.data(), picked.size() / 3);
+    for (int k = 0; k < calibration::comparisonCount; ++k) {
+        if (!w.changed[k]) continue;
+        offsets[k] = w.offsets[k];
+        printOffset(red, k);
+    }
+}
+
+}  // namespace camduel
