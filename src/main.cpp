@@ -1,8 +1,12 @@
 #include "frame/Runner.h"
 #include "frame/Window.h"
+#include "platform/CaptureLog.h"
 #include "src/DuelApp.h"
 
 int main() {
+    // Before anything opens the camera: OpenCV's own warnings stay off the
+    // console unless the user asked for them through OPENCV_LOG_LEVEL.
+    camduel::platform::quietCaptureLog();
     GlutWindow window;
     openMainWindow(window, 1024, 768, windowed);
     startApp(new DuelApp());
