@@ -66,10 +66,11 @@ fi
 
 if command -v lintian >/dev/null; then
     echo "== lintian"
+    lintian_status=0
+    lintian --fail-on error "$deb" >"$work/lintian.txt" 2>&1 || lintian_status=$?
     # lintian warns about running as root; that line is not about the package.
-    lintian --fail-on error "$deb" 2>&1 | grep -v 'running with root privileges' | tee "$work/lintian.txt" ||
-        true
-    lintian --fail-on error "$deb" >/dev/null 2>&1 || failed "lintian reports errors"
+    grep -v 'running with root privileges' "$work/lintian.txt" || true
+    [ "$lintian_status" -eq 0 ] || failed "lintian reports errors (status $lintian_status)"
     echo "lintian: no errors"
 else
     echo "== lintian not installed; skipped"
