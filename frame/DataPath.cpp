@@ -1,5 +1,6 @@
 #include "frame/DataPath.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <vector>
@@ -7,12 +8,28 @@
 namespace camduel::frame {
 
 namespace {
-const std::string dataPathRoot = "data/";
+const std::string workingDirRoot = "data/";
 
 bool isAlreadyResolved(const std::string& path) {
     if (!path.empty() && path[0] == '/') return true;
     if (path.size() >= 2 && path[1] == ':') return true;
-    return path.compare(0, dataPathRoot.size(), dataPathRoot) == 0;
+    return path.compare(0, workingDirRoot.size(), workingDirRoot) == 0;
+}
+
+bool isDirectory(const std::string& path) {
+    struct stat info;
+    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// The folder part of an absolute path: "/a/b" -> "/a", "/a" -> "/".
+std::string parentOf(const std::string& path) {
+    const std::string::size_type slash = path.find_last_of('/');
+    if (slash == std::string::npos || slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+std::string joined(const std::string& folder, const std::string& name) {
+    return folder == "/" ? "/" + name : folder + "/" + name;
 }
 
 std::string workingDirectory() {
@@ -23,10 +40,43 @@ std::string workingDirectory() {
     }
     return std::string(buffer.data());
 }
+
+// The kernel's link to the running program: absolute, symlinks resolved.
+// Empty when it cannot be read.
+std::string executablePath() {
+    std::vector<char> buffer(4096);
+    for (;;) {
+        const ssize_t length = readlink("/proc/self/exe", buffer.data(), buffer.size());
+        if (length < 0) return std::string();
+        if (static_cast<size_t>(length) < buffer.size()) return std::string(buffer.data(), length);
+        if (buffer.size() > (1u << 20)) return std::string();
+        buffer.resize(buffer.size() * 2);
+    }
+}
+
+const std::string& dataRoot() {
+    static const std::string root = findDataRoot(".", executablePath());
+    return root;
+}
 }  // namespace
 
+std::string findDataRoot(const std::string& workingDir, const std::string& executablePath) {
+    if (isDirectory(joined(workingDir, "data"))) return workingDirRoot;
+    if (executablePath.empty() || executablePath[0] != '/') return workingDirRoot;
+
+    const std::string exeDir = parentOf(executablePath);
+    const std::string candidates[] = {
+        joined(exeDir, "data"),
+        joined(parentOf(exeDir), "share/camduel/data"),
+    };
+    for (const std::string& folder : candidates) {
+        if (isDirectory(folder)) return folder + "/";
+    }
+    return workingDirRoot;
+}
+
 std::string dataPath(std::string& path, bool makeAbsolute) {
-    if (!isAlreadyResolved(path)) path = dataPathRoot + path;
+    if (!isAlreadyResolved(path)) path = dataRoot() + path;
     if (makeAbsolute && (path.empty() || path[0] != '/')) path = workingDirectory() + "/" + path;
     return path;
 }

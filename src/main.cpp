@@ -1,5 +1,6 @@
 #include "frame/Runner.h"
 #include "frame/Window.h"
+#include "platform/CaptureLog.h"
 #include "src/DuelApp.h"
 
 using namespace camduel::frame;
@@ -8,6 +9,9 @@ using namespace camduel::vision;
 using namespace camduel;
 
 int main() {
+    // Before anything opens the camera: OpenCV's own warnings stay off the
+    // console unless the user asked for them through OPENCV_LOG_LEVEL.
+    camduel::platform::quietCaptureLog();
     GlutWindow window;
     openMainWindow(window, 1024, 768, windowed);
     startApp(new DuelApp());

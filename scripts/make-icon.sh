@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Makes the program icon from the game's own drawing: runs the replay tool's
+# synthetic duel in a window, saves the window after one camera frame, and
+# crops and scales the picture into dist/icons/camduel-SIZE.png for the sizes
+# the install rules use. Needs the build in build/ (camduel-replay and the
+# make-icon tool) and an X display; starts its own Xvfb when DISPLAY is unset.
+# The icons are committed, so building and packaging need no display.
+set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+
+cmake --build "$build_dir" --target camduel-replay make-icon -j2
+start_xvfb_if_no_display
+
+work="$(mktemp -d)"
+# Replaces common.sh's exit trap, so it stops that Xvfb too.
+trap 'rm -rf "$work"; if [ -n "${camduel_xvfb_pid:-}" ]; then kill "$camduel_xvfb_pid" 2>/dev/null || true; fi' EXIT
+# Frame 140 of the demo shows both players' blobs, aims and shots.
+frame=140
+SDL_AUDIODRIVER=dummy "$build_dir/src/replay/camduel-replay" --demo --frames $((frame + 1)) \
+    --snapshot "$frame:$work/snapshot.png" >/dev/null
+
+for size in 48 128 256; do
+    "$build_dir/tools/make-icon" "$work/snapshot.png" "$size" \
+        "$repo_root/dist/icons/camduel-$size.png"
+    echo "dist/icons/camduel-$size.png"
+done

@@ -1,0 +1,149 @@
+#!/usr/bin/env bash
+# Process tests of an installation: "cmake --install" into a temporary prefix,
+# then the installed files used from folders that have nothing to do with the
+# repository or the build.
+#   game    - the installed camduel, started from an unrelated folder on a
+#             real X display, finds its sounds and prints only the two camera
+#             lines; with OPENCV_LOG_LEVEL=WARNING the camera library's own
+#             warning comes back (the user's choice wins)
+#   replay  - the installed camduel-replay --demo --headless --frames 30 from
+#             another folder prints 30 frames, starts its sounds and reports
+#             no missing sound file
+#   desktop - the installed desktop entry passes desktop-file-validate
+#   manual  - the installed manual page renders with "man -l" without a
+#             warning and covers both programs
+#
+# usage: install_test.sh CASE BUILD_DIR CMAKE
+# Exits 77 (skipped) when the case needs something this machine lacks.
+set -u
+
+case_name="$1"
+build_dir="$2"
+cmake_command="$3"
+
+work="$(mktemp -d)"
+app_pid=""
+cleanup() {
+    if [ -n "$app_pid" ] && kill -0 "$app_pid" 2>/dev/null; then
+        kill "$app_pid" 2>/dev/null
+        wait "$app_pid" 2>/dev/null
+    fi
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+failures=0
+fail() {
+    echo "FAIL: $*"
+    failures=$((failures + 1))
+}
+expect_eq() {  # what got expected
+    if [ "$2" == "$3" ]; then
+        echo "ok: $1"
+    else
+        fail "$1: got '$2', expected '$3'"
+    fi
+}
+
+prefix="$work/prefix"
+if ! "$cmake_command" --install "$build_dir" --prefix "$prefix" >"$work/install.log" 2>&1; then
+    cat "$work/install.log"
+    echo "FAIL: cmake --install"
+    exit 1
+fi
+# An unrelated working directory: no data/ folder, not inside the build.
+elsewhere="$work/elsewhere"
+mkdir -p "$elsewhere"
+
+camera_lines="ERROR: error allocating a video device
+ERROR: please check your camera with AMCAP or other software"
+
+# Runs the installed game from the unrelated folder until it has printed its
+# camera lines and shown its window (or 10 s passed), then ends it. Extra
+# environment assignments come as arguments. Output (both streams) in $1.
+run_game() {
+    local out="$1"
+    shift
+    (cd "$elsewhere" && exec env SDL_AUDIODRIVER=dummy "$@" "$prefix/bin/camduel") >"$out" 2>&1 &
+    app_pid=$!
+    local window_seen=""
+    for _ in $(seq 1 200); do
+        if grep -q "please check your camera" "$out" &&
+           xwininfo -root -children 2>/dev/null | grep -q '1024x768'; then
+            window_seen=yes
+            break
+        fi
+        kill -0 "$app_pid" 2>/dev/null || break
+        sleep 0.05
+    done
+    [ -n "$window_seen" ] || fail "the installed game showed no window and camera lines"
+    sleep 0.5  # time for any later line to appear
+    kill "$app_pid" 2>/dev/null
+    wait "$app_pid" 2>/dev/null
+    app_pid=""
+}
+
+case "$case_name" in
+game)
+    if [ -z "${DISPLAY:-}" ]; then echo "no DISPLAY; skipped"; exit 77; fi
+    if [ -e /dev/video0 ]; then echo "a camera is present; the no-camera lines cannot be seen"; exit 77; fi
+    run_game "$work/quiet.txt"
+    expect_eq "the game's own two camera lines, nothing else" "$(cat "$work/quiet.txt")" "$camera_lines"
+
+    run_game "$work/chosen.txt" OPENCV_LOG_LEVEL=WARNING
+    if grep -q 'WARN.*VIDEOIO' "$work/chosen.txt"; then
+        echo "ok: OPENCV_LOG_LEVEL=WARNING brings the camera library's warning back"
+    else
+        fail "OPENCV_LOG_LEVEL=WARNING: no camera library warning in: $(cat "$work/chosen.txt")"
+    fi
+    if grep -q "Could not load sound file" "$work/chosen.txt"; then
+        fail "sound files not found: $(cat "$work/chosen.txt")"
+    fi
+    ;;
+replay)
+    other="$work/other"
+    mkdir -p "$other"
+    (cd "$other" && SDL_AUDIODRIVER=dummy "$prefix/bin/camduel-replay" --demo --headless --frames 30) \
+        >"$work/frames.txt" 2>"$work/log.txt"
+    expect_eq "exit status" "$?" "0"
+    expect_eq "frames printed" "$(grep -c '^{"frame": ' "$work/frames.txt")" "30"
+    if grep -q '"sounds": \["laser' "$work/frames.txt"; then
+        echo "ok: laser sounds started"
+    else
+        fail "no laser sound in 30 frames"
+    fi
+    expect_eq "log lines (no missing sound file)" "$(cat "$work/log.txt")" ""
+    ;;
+desktop)
+    command -v desktop-file-validate >/dev/null || { echo "desktop-file-validate missing; skipped"; exit 77; }
+    entry="$prefix/share/applications/camduel.desktop"
+    expect_eq "desktop-file-validate output" "$(desktop-file-validate "$entry" 2>&1)" ""
+    expect_eq "Categories" "$(sed -n 's/^Categories=//p' "$entry")" "Game;ActionGame;"
+    expect_eq "Terminal" "$(sed -n 's/^Terminal=//p' "$entry")" "false"
+    icon_count="$(find "$prefix/share/icons/hicolor" -path '*/apps/camduel.png' | wc -l)"
+    expect_eq "icon sizes installed" "$icon_count" "3"
+    ;;
+manual)
+    command -v man >/dev/null || { echo "man missing; skipped"; exit 77; }
+    page="$prefix/share/man/man6/camduel.6"
+    warnings="$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)"
+    expect_eq "man -l warnings" "$warnings" ""
+    text="$(LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$page" 2>/dev/null)"
+    for wanted in "KEYS" "Escape" "camduel-replay" "--demo" "--headless" "--frames" "--fps" \
+                  "--snapshot" "OPENCV_LOG_LEVEL"; do
+        if grep -q -e "$wanted" <<<"$text"; then
+            echo "ok: the page mentions $wanted"
+        else
+            fail "the page does not mention $wanted"
+        fi
+    done
+    expect_eq "camduel-replay's page" "$(readlink "$prefix/share/man/man6/camduel-replay.6")" "camduel.6"
+    ;;
+*)
+    echo "unknown case $case_name"
+    exit 2
+    ;;
+esac
+
+[ "$failures" -eq 0 ] || exit 1
+echo "PASS"
