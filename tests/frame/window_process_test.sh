@@ -21,29 +21,7 @@ if [ -z "${DISPLAY:-}" ]; then
     exit 77
 fi
 
-work="$(mktemp -d)"
-app_pid=""
-cleanup() {
-    if [ -n "$app_pid" ] && kill -0 "$app_pid" 2>/dev/null; then
-        kill "$app_pid" 2>/dev/null
-        wait "$app_pid" 2>/dev/null
-    fi
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-failures=0
-fail() {
-    echo "FAIL: $*"
-    failures=$((failures + 1))
-}
-expect_eq() {  # what got expected
-    if [ "$2" == "$3" ]; then
-        echo "ok: $1 = '$2'"
-    else
-        fail "$1: got '$2', expected '$3'"
-    fi
-}
+source "$(dirname "${BASH_SOURCE[0]}")/../lib/process_checks.sh"
 
 # Starts the probe with the given arguments and waits until it has finished
 # five display passes; sets app_pid and window.

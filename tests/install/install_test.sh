@@ -21,29 +21,7 @@ case_name="$1"
 build_dir="$2"
 cmake_command="$3"
 
-work="$(mktemp -d)"
-app_pid=""
-cleanup() {
-    if [ -n "$app_pid" ] && kill -0 "$app_pid" 2>/dev/null; then
-        kill "$app_pid" 2>/dev/null
-        wait "$app_pid" 2>/dev/null
-    fi
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-failures=0
-fail() {
-    echo "FAIL: $*"
-    failures=$((failures + 1))
-}
-expect_eq() {  # what got expected
-    if [ "$2" == "$3" ]; then
-        echo "ok: $1"
-    else
-        fail "$1: got '$2', expected '$3'"
-    fi
-}
+source "$(dirname "${BASH_SOURCE[0]}")/../lib/process_checks.sh"
 
 prefix="$work/prefix"
 if ! "$cmake_command" --install "$build_dir" --prefix "$prefix" >"$work/install.log" 2>&1; then
