@@ -496,6 +496,27 @@ TEST(ReplayRecordingTest, WriteFailureIsReportedAndKeepsWhatWasWritten) {
     }
 }
 
+// An endless replay whose recording failed, ended by the player closing the
+// window, still exits with status 1.
+TEST(ReplayRecordingTest, WriteFailureGivesStatusOneWhenTheWindowIsClosed) {
+    if (!haveDisplay()) GTEST_SKIP() << "needs an X display";
+    TempDir dir, out;
+    ASSERT_EQ(runCommand({"mkdir", "-p", frameFile(dir.path, 0)}).second, 0);
+    Process replay({REPLAY_BIN, "--demo", "--record", dir.path + "/f_%05d.png"}, CAMDUEL_SOURCE_DIR, out.path,
+                   {{"SDL_AUDIODRIVER", "dummy"}});
+    auto [id, found] = runCommand({XWIN_BIN, "find", "1024", "768", "15000"});
+    ASSERT_EQ(found, 0) << replay.err();
+    for (int i = 0; i < 100 && replay.err().find("cannot record frame 0") == std::string::npos; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_TRUE(replay.running()) << "the replay goes on after the failure";
+    ASSERT_EQ(runCommand({XWIN_BIN, "close", id}).second, 0);
+    ASSERT_TRUE(replay.wait(std::chrono::seconds(15)));
+    EXPECT_EQ(replay.exitStatus, 1);
+    const std::string err = replay.err();
+    EXPECT_EQ(err.rfind("camduel-replay: cannot record frame 0 as '", 0), 0u) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+}
+
 // The view on in a snapshot: the camera picture with each rule's pixels in
 // its player's colour, the panel strip along the bottom; the same frame
 // without the view is the game's picture (background around the players).
