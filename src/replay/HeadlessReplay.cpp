@@ -65,7 +65,8 @@ int runHeadless(const ReplayOptions& options) {
                 sounds.clear();
                 app.update();
                 if (!app.grabber.hasNewFrame()) continue;
-                if (recorder) recorder->record(app.grabber.getFramePixels(), app.grabber.getWidth(), app.grabber.getHeight());
+                if (recorder)
+                    recorder->record(app.grabber.getFramePixels(), app.grabber.getWidth(), app.grabber.getHeight());
                 std::fprintf(json, "%s\n", frameJson(frame, app, sounds).c_str());
                 ++frame;
             }

@@ -168,7 +168,8 @@ ParsedArguments parseReplayArguments(int argc, const char* const* argv) {
         } else if (arg == "--offsets") {
             const size_t colon = value.find(':');
             std::string notMultiple;
-            if (colon == std::string::npos || !parseOffsetList(value.substr(0, colon), options.redOffsets, notMultiple) ||
+            if (colon == std::string::npos ||
+                !parseOffsetList(value.substr(0, colon), options.redOffsets, notMultiple) ||
                 !parseOffsetList(value.substr(colon + 1), options.blueOffsets, notMultiple))
                 return fail("--offsets needs six red and six blue whole numbers, R0,R1,R2,R3,R4,R5:B0,B1,B2,B3,B4,B5");
             if (!notMultiple.empty())
@@ -176,7 +177,8 @@ ParsedArguments parseReplayArguments(int argc, const char* const* argv) {
             options.offsetsGiven = true;
         } else if (arg == "--record") {
             if (!isRecordPattern(value))
-                return fail("--record needs a PNG file pattern with one %d in the file name, e.g. 'session/f_%05d.png'");
+                return fail(
+                    "--record needs a PNG file pattern with one %d in the file name, e.g. 'session/f_%05d.png'");
             options.recordPattern = value;
         } else if (!arg.empty() && arg[0] == '-' && arg != "-") {
             return fail("unknown option '" + arg + "'");
@@ -188,7 +190,8 @@ ParsedArguments parseReplayArguments(int argc, const char* const* argv) {
     }
     if (!options.camera.empty()) {
         if (options.demo || !options.input.empty())
-            return fail("--camera is the input; drop " + (options.demo ? std::string("--demo") : "'" + options.input + "'"));
+            return fail("--camera is the input; drop " +
+                        (options.demo ? std::string("--demo") : "'" + options.input + "'"));
         if (options.headless) return fail("--camera needs the window; drop --headless");
         return parsed;
     }

@@ -391,6 +391,15 @@ std::string frameFile(const std::string& dir, int k) {
     return dir + name;
 }
 
+// The PNG file holds frame k of the demo, pixel for pixel.
+bool holdsDemoFrame(const std::string& file, int k) {
+    const cv::Mat bgr = cv::imread(file, cv::IMREAD_COLOR);
+    if (bgr.size() != cv::Size(320, 240)) return false;
+    cv::Mat rgb;
+    cv::cvtColor(bgr, rgb, cv::COLOR_BGR2RGB);
+    return cv::norm(rgb, DemoSource::frameRgb(k), cv::NORM_INF) == 0.0;
+}
+
 // Files in a folder, by name.
 std::vector<std::string> folderEntries(const std::string& dir) {
     auto [list, status] = runCommand({"ls", "-A", dir});
@@ -442,13 +451,7 @@ TEST(ReplayRecordingTest, RecordThenReplayGivesTheSameLines) {
         // Lossless: every file holds the demo's frame exactly, no more files.
         const std::string folder = c.pattern.substr(0, c.pattern.rfind('/'));
         EXPECT_EQ(folderEntries(folder).size(), 30u);
-        for (int k : {0, 17, 29}) {
-            const cv::Mat bgr = cv::imread(frameFile(folder, k), cv::IMREAD_COLOR);
-            ASSERT_EQ(bgr.size(), cv::Size(320, 240)) << k;
-            cv::Mat rgb;
-            cv::cvtColor(bgr, rgb, cv::COLOR_BGR2RGB);
-            EXPECT_EQ(cv::norm(rgb, DemoSource::frameRgb(k), cv::NORM_INF), 0.0) << "frame " << k;
-        }
+        for (int k : {0, 17, 29}) EXPECT_TRUE(holdsDemoFrame(frameFile(folder, k), k)) << "frame " << k;
         EXPECT_EQ(runReplay({c.pattern, "--headless", "--offsets", offsets}, &status), expected);
         EXPECT_EQ(status, 0);
     }
@@ -484,13 +487,7 @@ TEST(ReplayRecordingTest, WriteFailureIsReportedAndKeepsWhatWasWritten) {
         if (c.headless) {
             EXPECT_EQ(parseJsonLines(out).size(), 5u) << "the replay went on to the end";
         }
-        for (int k : {0, 1}) {
-            const cv::Mat bgr = cv::imread(frameFile(dir.path, k), cv::IMREAD_COLOR);
-            ASSERT_EQ(bgr.size(), cv::Size(320, 240)) << k;
-            cv::Mat rgb;
-            cv::cvtColor(bgr, rgb, cv::COLOR_BGR2RGB);
-            EXPECT_EQ(cv::norm(rgb, DemoSource::frameRgb(k), cv::NORM_INF), 0.0) << "frame " << k;
-        }
+        for (int k : {0, 1}) EXPECT_TRUE(holdsDemoFrame(frameFile(dir.path, k), k)) << "frame " << k;
         EXPECT_EQ(folderEntries(dir.path), (std::vector<std::string>{"f_00000.png", "f_00001.png", "f_00002.png"}))
             << "no temporary file left, nothing after the failure";
     }
@@ -539,7 +536,8 @@ TEST(ReplayWindowTest, CalibrationSnapshotShowsTheView) {
 
     const DemoSource::Scene scene = DemoSource::sceneAt(frame);
     // Inside each wedge, 30 pixels back from its tip; a background corner.
-    const cv::Point2d redInside = scene.redTip - 30.0 * cv::Point2d(std::cos(scene.redHeading), std::sin(scene.redHeading));
+    const cv::Point2d redInside =
+        scene.redTip - 30.0 * cv::Point2d(std::cos(scene.redHeading), std::sin(scene.redHeading));
     const cv::Point2d blueInside =
         scene.blueTip - 30.0 * cv::Point2d(std::cos(scene.blueHeading), std::sin(scene.blueHeading));
     auto windowPixel = [](const cv::Mat& m, cv::Point2d camera) {

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -18,6 +19,12 @@ ParsedArguments parse(std::vector<const char*> args) {
     args.insert(args.begin(), "camduel-replay");
     return parseReplayArguments(static_cast<int>(args.size()), args.data());
 }
+
+// The messages for a malformed --offsets and --record value.
+const char* const kOffsetsForm =
+    "--offsets needs six red and six blue whole numbers, R0,R1,R2,R3,R4,R5:B0,B1,B2,B3,B4,B5";
+const char* const kRecordForm =
+    "--record needs a PNG file pattern with one %d in the file name, e.g. 'session/f_%05d.png'";
 
 TEST(ReplayOptions, BadCommandLinesFailWithStatusTwoAndTheirMessage) {
     struct Case {
@@ -43,27 +50,17 @@ TEST(ReplayOptions, BadCommandLinesFailWithStatusTwoAndTheirMessage) {
         {{"a.avi", "b.avi"}, "more than one input given ('a.avi' and 'b.avi')"},
         {{"--demo", "--offsets", "0,5,0,0,0,0:0,0,0,0,0,3"}, "--offsets: 3 is not a multiple of 5 (the adjust keys move by 5)"},
         {{"--demo", "--offsets", "-7,5,0,0,0,0:0,0,0,0,0,0"}, "--offsets: -7 is not a multiple of 5 (the adjust keys move by 5)"},
-        {{"--demo", "--offsets", "0,0,0,0,0,0"},
-         "--offsets needs six red and six blue whole numbers, R0,R1,R2,R3,R4,R5:B0,B1,B2,B3,B4,B5"},
-        {{"--demo", "--offsets", "0,0,0,0,0:0,0,0,0,0,0"},
-         "--offsets needs six red and six blue whole numbers, R0,R1,R2,R3,R4,R5:B0,B1,B2,B3,B4,B5"},
-        {{"--demo", "--offsets", "0,0,0,0,0,0:0,0,0,0,0,0,0"},
-         "--offsets needs six red and six blue whole numbers, R0,R1,R2,R3,R4,R5:B0,B1,B2,B3,B4,B5"},
-        {{"--demo", "--offsets", "0,0,x,0,0,0:0,0,0,0,0,0"},
-         "--offsets needs six red and six blue whole numbers, R0,R1,R2,R3,R4,R5:B0,B1,B2,B3,B4,B5"},
-        {{"--demo", "--offsets", "0,0,+5,0,0,0:0,0,0,0,0,0"},
-         "--offsets needs six red and six blue whole numbers, R0,R1,R2,R3,R4,R5:B0,B1,B2,B3,B4,B5"},
+        {{"--demo", "--offsets", "0,0,0,0,0,0"}, kOffsetsForm},
+        {{"--demo", "--offsets", "0,0,0,0,0:0,0,0,0,0,0"}, kOffsetsForm},
+        {{"--demo", "--offsets", "0,0,0,0,0,0:0,0,0,0,0,0,0"}, kOffsetsForm},
+        {{"--demo", "--offsets", "0,0,x,0,0,0:0,0,0,0,0,0"}, kOffsetsForm},
+        {{"--demo", "--offsets", "0,0,+5,0,0,0:0,0,0,0,0,0"}, kOffsetsForm},
         {{"--demo", "--offsets"}, "--offsets needs a value"},
-        {{"--demo", "--record", "f_%05d.jpg"},
-         "--record needs a PNG file pattern with one %d in the file name, e.g. 'session/f_%05d.png'"},
-        {{"--demo", "--record", "frames.png"},
-         "--record needs a PNG file pattern with one %d in the file name, e.g. 'session/f_%05d.png'"},
-        {{"--demo", "--record", "f_%d_%d.png"},
-         "--record needs a PNG file pattern with one %d in the file name, e.g. 'session/f_%05d.png'"},
-        {{"--demo", "--record", "f_%s.png"},
-         "--record needs a PNG file pattern with one %d in the file name, e.g. 'session/f_%05d.png'"},
-        {{"--demo", "--record", "s%d/f.png"},
-         "--record needs a PNG file pattern with one %d in the file name, e.g. 'session/f_%05d.png'"},
+        {{"--demo", "--record", "f_%05d.jpg"}, kRecordForm},
+        {{"--demo", "--record", "frames.png"}, kRecordForm},
+        {{"--demo", "--record", "f_%d_%d.png"}, kRecordForm},
+        {{"--demo", "--record", "f_%s.png"}, kRecordForm},
+        {{"--demo", "--record", "s%d/f.png"}, kRecordForm},
         {{"--camera", "/dev/video2", "--demo"}, "--camera is the input; drop --demo"},
         {{"clip.avi", "--camera", "1"}, "--camera is the input; drop 'clip.avi'"},
         {{"--camera", "/dev/video2", "--headless"}, "--camera needs the window; drop --headless"},
@@ -145,13 +142,12 @@ TEST(ReplayOptions, StartSettingsCameraRecordingAndVersion) {
     };
     for (const Case& c : cases) {
         const ParsedArguments parsed = parse(c.args);
-        EXPECT_EQ(parsed.outcome, c.outcome) << c.name;
-        EXPECT_EQ(parsed.options.camera, c.camera) << c.name;
-        EXPECT_EQ(parsed.options.calibration, c.calibration) << c.name;
-        EXPECT_EQ(parsed.options.offsetsGiven, c.offsetsGiven) << c.name;
-        EXPECT_EQ(parsed.options.redOffsets, c.red) << c.name;
-        EXPECT_EQ(parsed.options.blueOffsets, c.blue) << c.name;
-        EXPECT_EQ(parsed.options.recordPattern, c.record) << c.name;
+        const ReplayOptions& o = parsed.options;
+        // All the new settings at once, so a case shows every difference.
+        EXPECT_EQ(std::make_tuple(parsed.outcome, o.camera, o.calibration, o.offsetsGiven, o.redOffsets, o.blueOffsets,
+                                  o.recordPattern),
+                  std::make_tuple(c.outcome, c.camera, c.calibration, c.offsetsGiven, c.red, c.blue, c.record))
+            << c.name;
     }
     EXPECT_EQ(replayVersionLine(), std::string("camduel-replay ") + CAMDUEL_VERSION + "\n");
     EXPECT_NE(std::string(replayVersionLine()).find_first_of("0123456789"), std::string::npos);
