@@ -33,6 +33,10 @@ public:
 
     // Device node of a live camera ("/dev/video0"), empty for other sources.
     [[nodiscard]] virtual std::string deviceNode() const { return std::string(); }
+
+    // Frames per second as the opened source reports them; 0 when it does not
+    // say. Called after a successful open.
+    [[nodiscard]] virtual double framesPerSecond() const { return 0.0; }
 };
 
 }  // namespace camduel::platform

@@ -9,6 +9,7 @@
 #include "platform/FrameConverter.h"
 #include "platform/FrameMailbox.h"
 #include "platform/PanelLauncher.h"
+#include "platform/SourceMeter.h"
 
 namespace camduel::platform {
 
@@ -22,7 +23,7 @@ constexpr std::chrono::milliseconds kReopenInterval{250};
 
 }  // namespace
 
-VideoGrabber::VideoGrabber() : mailbox(new FrameMailbox), panels(new PanelLauncher) {}
+VideoGrabber::VideoGrabber() : mailbox(new FrameMailbox), panels(new PanelLauncher), meter(new SourceMeter) {}
 
 VideoGrabber::~VideoGrabber() {
     close();
@@ -74,6 +75,7 @@ bool VideoGrabber::openCamera(int w, int h, bool wantTexture) {
 
 void VideoGrabber::captureLoop(std::promise<bool> opened) {
     const bool ok = source->open(width, height);
+    if (ok) meter->restart(source->framesPerSecond());
     opened.set_value(ok);
     if (!ok) {
         source->close();
@@ -97,6 +99,7 @@ void VideoGrabber::captureLoop(std::promise<bool> opened) {
             if (access(deviceNode.c_str(), F_OK) == 0) source->open(width, height);
             continue;
         }
+        meter->frameArrived(frame.cols, frame.rows);
         if (!converter.convert(frame, staging.data())) continue;
         if (!mailbox->post(staging)) break;
     }
@@ -139,6 +142,17 @@ bool VideoGrabber::waitForFrame(int timeoutMillis) {
 bool VideoGrabber::sourceFinished() {
     if (!open_) return true;
     return mailbox->finished();
+}
+
+VideoGrabber::SourceFacts VideoGrabber::sourceFacts() const {
+    const SourceReading reading = meter->reading();
+    SourceFacts facts;
+    facts.deviceNode = deviceNode;
+    facts.nativeWidth = reading.width;
+    facts.nativeHeight = reading.height;
+    facts.reportedFramesPerSecond = reading.reportedFramesPerSecond;
+    facts.measuredFramesPerSecond = reading.measuredFramesPerSecond;
+    return facts;
 }
 
 void VideoGrabber::openSettingsDialog() {

@@ -31,6 +31,7 @@ namespace camduel::platform {
 namespace detail {
 class FrameMailbox;
 class PanelLauncher;
+class SourceMeter;
 }  // namespace detail
 
 class VideoGrabber {
@@ -72,6 +73,19 @@ public:
     // Opens the camera's control panel without waiting (see header comment).
     void openSettingsDialog();
 
+    // What is known of the source behind the frames. The device node is empty
+    // unless the source is a live camera; the size is that of the frames as
+    // the source delivers them, before resampling (0 x 0 until one arrived);
+    // a frame rate of 0 means unknown.
+    struct SourceFacts {
+        std::string deviceNode;
+        int nativeWidth = 0;
+        int nativeHeight = 0;
+        double reportedFramesPerSecond = 0.0;  // as the source reports it
+        double measuredFramesPerSecond = 0.0;  // over the last whole second
+    };
+    [[nodiscard]] SourceFacts sourceFacts() const;
+
 private:
     // Reads, converts and posts frames until the source ends or a stop is
     // asked for; reports the outcome of opening the source through `opened`.
@@ -80,6 +94,7 @@ private:
     std::unique_ptr<FrameSource> source;
     std::unique_ptr<detail::FrameMailbox> mailbox;
     std::unique_ptr<detail::PanelLauncher> panels;
+    std::unique_ptr<detail::SourceMeter> meter;
     std::thread captureThread;
     std::vector<unsigned char> framePixels;
     RgbTexture texture;

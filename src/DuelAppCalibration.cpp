@@ -42,6 +42,13 @@ void DuelApp::drawCalibration() {
     panel.blueOffsets = bluAdj;
     panel.red = outlineStats(redFinder.blobs, redDropped, calibrationView.redMaskPixels());
     panel.blue = outlineStats(blueFinder.blobs, blueDropped, calibrationView.blueMaskPixels());
+    // The grabber's facts, asked once per display pass and only with the view on.
+    const VideoGrabber::SourceFacts facts = grabber.sourceFacts();
+    cameraFacts.device = facts.deviceNode.empty() ? "none" : facts.deviceNode;
+    cameraFacts.width = facts.nativeWidth;
+    cameraFacts.height = facts.nativeHeight;
+    cameraFacts.framesPerSecond =
+        facts.reportedFramesPerSecond > 0.0 ? facts.reportedFramesPerSecond : facts.measuredFramesPerSecond;
     panel.camera = cameraFacts;
     panel.displayPassesPerSecond = calibrationView.displayPassesPerSecond();
     int x = 0, y = 0;

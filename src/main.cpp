@@ -1,6 +1,9 @@
+#include <cstdlib>
+
 #include "frame/Runner.h"
 #include "frame/Window.h"
 #include "platform/CaptureLog.h"
+#include "src/ChosenCameraApp.h"
 #include "src/DuelApp.h"
 
 using namespace camduel::frame;
@@ -14,6 +17,13 @@ int main() {
     camduel::platform::quietCaptureLog();
     GlutWindow window;
     openMainWindow(window, 1024, 768, windowed);
-    startApp(new DuelApp());
+    // The player may pick another camera than the first by path or index;
+    // an empty value counts as not set.
+    const char* chosenCamera = std::getenv("CAMDUEL_CAMERA");
+    if (chosenCamera != nullptr && *chosenCamera != '\0') {
+        startApp(new ChosenCameraApp(chosenCamera));
+    } else {
+        startApp(new DuelApp());
+    }
     return 0;
 }

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,7 +13,9 @@
 #include "platform/SoundPlayer.h"
 #include "src/DuelApp.h"
 #include "src/replay/FrameJson.h"
+#include "src/replay/FrameRecorder.h"
 #include "src/replay/ReplayInput.h"
+#include "src/replay/ReplayStart.h"
 
 namespace camduel {
 
@@ -40,11 +43,14 @@ int runHeadless(const ReplayOptions& options) {
     SoundPlayer::setPlayObserver([&sounds](const std::string& path) { sounds.push_back(baseName(path)); });
 
     int status = 0;
+    std::optional<FrameRecorder> recorder;
+    if (!options.recordPattern.empty()) recorder.emplace(options.recordPattern);
     {
         DuelApp app;
         app.grabber.setFrameSource(makeReplaySource(options, false));
         app.grabber.setLockstep(true);
         app.setup();
+        applyStartSettings(app, options);
         if (!app.grabber.isOpen()) {
             status = 2;
         } else {
@@ -59,6 +65,8 @@ int runHeadless(const ReplayOptions& options) {
                 sounds.clear();
                 app.update();
                 if (!app.grabber.hasNewFrame()) continue;
+                if (recorder)
+                    recorder->record(app.grabber.getFramePixels(), app.grabber.getWidth(), app.grabber.getHeight());
                 std::fprintf(json, "%s\n", frameJson(frame, app, sounds).c_str());
                 ++frame;
             }
@@ -67,6 +75,7 @@ int runHeadless(const ReplayOptions& options) {
     }
     SoundPlayer::closeSoundSystem();
     if (std::fclose(json) != 0) status = status ? status : 1;
+    if (recorder && recorder->failed()) status = status ? status : 1;
     return status;
 }
 

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/CameraSource.h"
 #include "platform/FileSource.h"
 #include "src/DuelApp.h"
 #include "src/replay/DemoSource.h"
@@ -33,7 +34,16 @@ std::optional<ReplayFailure> probeInput(const std::string& input) {
     return std::nullopt;
 }
 
+std::optional<ReplayFailure> probeCamera(const std::string& device) {
+    CameraSource probe(device);
+    const bool opened = probe.open(DuelApp::frameWidth, DuelApp::frameHeight);
+    probe.close();
+    if (!opened) return ReplayFailure{2, "cannot open camera '" + device + "' (see v4l2-ctl --list-devices)"};
+    return std::nullopt;
+}
+
 std::unique_ptr<FrameSource> makeReplaySource(const ReplayOptions& options, bool paced) {
+    if (!options.camera.empty()) return std::make_unique<CameraSource>(options.camera);
     if (options.demo) return std::make_unique<DemoSource>(options.frames, paced ? options.fps : 0.0);
     return std::make_unique<FileSource>(options.input,
                                         paced ? FileSource::Pacing::SourceFrameRate : FileSource::Pacing::AsFastAsAsked,

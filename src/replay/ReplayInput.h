@@ -15,7 +15,11 @@ namespace camduel {
 // reported as such instead of as a missing camera. Empty when it is readable.
 [[nodiscard]] std::optional<ReplayFailure> probeInput(const std::string& input);
 
-// The source for the options' input. Paced: frames at the input's rate (the
+// Checks that the live camera named by --camera opens, so that a bad device
+// is refused before the window opens. Empty when it opens.
+[[nodiscard]] std::optional<ReplayFailure> probeCamera(const std::string& device);
+
+// The source for the options' input (a live camera with --camera). Paced: frames at the input's rate (the
 // demo and image sequences at options.fps), as a camera would deliver them;
 // otherwise each frame as soon as it is asked for.
 [[nodiscard]] std::unique_ptr<platform::FrameSource> makeReplaySource(const ReplayOptions& options, bool paced);

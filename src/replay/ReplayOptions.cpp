@@ -1,11 +1,13 @@
 #include "src/replay/ReplayOptions.h"
 
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <utility>
 
 #include "platform/FramePacer.h"
+#include "src/replay/FrameRecorder.h"
 
 namespace camduel {
 
@@ -16,6 +18,7 @@ namespace {
 const char* const kUsage =
     "Usage: camduel-replay [options] INPUT\n"
     "       camduel-replay [options] --demo\n"
+    "       camduel-replay [options] --camera DEVICE\n"
     "\n"
     "Runs the camduel game on camera frames that do not come from a webcam.\n"
     "\n"
@@ -36,6 +39,20 @@ const char* const kUsage =
     "  --snapshot N:FILE save the window as a PNG file right after camera frame\n"
     "                    N (0-based) has been drawn; may be given several times\n"
     "                    for different frames; needs the window\n"
+    "  --camera DEVICE   play on a live camera instead of INPUT, in the window:\n"
+    "                    a device path such as /dev/video2 or an index (2)\n"
+    "  --calibration     start with the calibration view on (Tab toggles it)\n"
+    "  --offsets R0,R1,R2,R3,R4,R5:B0,B1,B2,B3,B4,B5\n"
+    "                    start with these red and blue rule offsets instead of\n"
+    "                    zeros (each a multiple of 5, as the adjust keys set\n"
+    "                    them); a replay of a recording needs the offsets it\n"
+    "                    was recorded with to give the same results\n"
+    "  --record PATTERN  write every camera frame the game processes, as it\n"
+    "                    received it (320x240 after resampling), as a PNG file\n"
+    "                    named by the printf pattern, e.g. 'session/f_%05d.png'\n"
+    "                    (numbered from 0; the folder is created); replaying\n"
+    "                    PATTERN gives the same results as the recorded run\n"
+    "  --version         show the version\n"
     "  --help            show this text\n"
     "\n"
     "In the window the game runs at the input's frame rate and every calibration\n"
@@ -50,7 +67,9 @@ const char* const kUsage =
     "files started during that frame, in order).\n"
     "\n"
     "Exit status: 0 when the input was replayed, 2 for bad arguments or an\n"
-    "input that cannot be read, 1 when a snapshot cannot be written.\n";
+    "input or camera that cannot be read, 1 when a snapshot or a recorded frame\n"
+    "cannot be written (a recording failure ends the recording with one error\n"
+    "line; the tool carries on and exits with 1 at the end).\n";
 
 bool parseInt(const std::string& text, int& value) {
     if (text.empty() || text[0] < '0' || text[0] > '9') return false;
@@ -69,6 +88,23 @@ bool parseFramesPerSecond(const std::string& text, double& fps) {
     return !text.empty() && *end == '\0' && clampFramesPerSecond(fps) == fps;
 }
 
+// Six comma-separated whole multiples of 5.
+bool parseOffsetList(const std::string& text, std::array<int, 6>& offsets, std::string& notMultiple) {
+    size_t at = 0;
+    for (size_t k = 0; k < offsets.size(); ++k) {
+        const size_t end = k + 1 < offsets.size() ? text.find(',', at) : text.size();
+        if (end == std::string::npos) return false;
+        const std::string item = text.substr(at, end - at);
+        const bool negative = !item.empty() && item[0] == '-';
+        int magnitude = 0;
+        if (!parseInt(negative ? item.substr(1) : item, magnitude) || magnitude > 1000) return false;
+        offsets[k] = negative ? -magnitude : magnitude;
+        if (offsets[k] % 5 != 0 && notMultiple.empty()) notMultiple = item;
+        at = end + 1;
+    }
+    return true;
+}
+
 }  // namespace
 
 std::string failureText(const ReplayFailure& failure) {
@@ -84,6 +120,8 @@ int reportFailure(const ReplayFailure& failure) {
 
 const char* replayUsage() { return kUsage; }
 
+std::string replayVersionLine() { return std::string("camduel-replay ") + CAMDUEL_VERSION + "\n"; }
+
 ParsedArguments parseReplayArguments(int argc, const char* const* argv) {
     ParsedArguments parsed;
     auto fail = [&parsed](std::string message) {
@@ -95,12 +133,16 @@ ParsedArguments parseReplayArguments(int argc, const char* const* argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         std::string value;
-        if (arg == "--frames" || arg == "--fps" || arg == "--snapshot") {
+        if (arg == "--frames" || arg == "--fps" || arg == "--snapshot" || arg == "--camera" || arg == "--offsets" ||
+            arg == "--record") {
             if (i + 1 >= argc) return fail(arg + " needs a value");
             value = argv[++i];
         }
         if (arg == "--help" || arg == "-h") {
             parsed.outcome = ParsedArguments::Outcome::ShowHelp;
+            return parsed;
+        } else if (arg == "--version") {
+            parsed.outcome = ParsedArguments::Outcome::ShowVersion;
             return parsed;
         } else if (arg == "--demo") {
             options.demo = true;
@@ -118,6 +160,26 @@ ParsedArguments parseReplayArguments(int argc, const char* const* argv) {
                 return fail("--snapshot needs FRAME:FILE.png, e.g. 12:shot.png");
             if (!options.snapshots.emplace(frame, value.substr(colon + 1)).second)
                 return fail("more than one --snapshot for frame " + std::to_string(frame));
+        } else if (arg == "--camera") {
+            if (value.empty()) return fail("--camera needs a device path such as /dev/video2 or an index");
+            options.camera = value;
+        } else if (arg == "--calibration") {
+            options.calibration = true;
+        } else if (arg == "--offsets") {
+            const size_t colon = value.find(':');
+            std::string notMultiple;
+            if (colon == std::string::npos ||
+                !parseOffsetList(value.substr(0, colon), options.redOffsets, notMultiple) ||
+                !parseOffsetList(value.substr(colon + 1), options.blueOffsets, notMultiple))
+                return fail("--offsets needs six red and six blue whole numbers, R0,R1,R2,R3,R4,R5:B0,B1,B2,B3,B4,B5");
+            if (!notMultiple.empty())
+                return fail("--offsets: " + notMultiple + " is not a multiple of 5 (the adjust keys move by 5)");
+            options.offsetsGiven = true;
+        } else if (arg == "--record") {
+            if (!isRecordPattern(value))
+                return fail(
+                    "--record needs a PNG file pattern with one %d in the file name, e.g. 'session/f_%05d.png'");
+            options.recordPattern = value;
         } else if (!arg.empty() && arg[0] == '-' && arg != "-") {
             return fail("unknown option '" + arg + "'");
         } else if (options.input.empty()) {
@@ -125,6 +187,13 @@ ParsedArguments parseReplayArguments(int argc, const char* const* argv) {
         } else {
             return fail("more than one input given ('" + options.input + "' and '" + arg + "')");
         }
+    }
+    if (!options.camera.empty()) {
+        if (options.demo || !options.input.empty())
+            return fail("--camera is the input; drop " +
+                        (options.demo ? std::string("--demo") : "'" + options.input + "'"));
+        if (options.headless) return fail("--camera needs the window; drop --headless");
+        return parsed;
     }
     if (options.demo == !options.input.empty()) return fail("give exactly one input: a file, a pattern, or --demo");
     if (options.headless && !options.snapshots.empty()) return fail("--snapshot needs the window; drop --headless");

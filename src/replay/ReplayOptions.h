@@ -4,6 +4,7 @@
 // that reports a bad command line as a result (it prints nothing and never
 // ends the program), so the tool decides what to do with it.
 
+#include <array>
 #include <map>
 #include <string>
 
@@ -19,6 +20,12 @@ struct ReplayOptions {
     int frames = -1;  // < 0: until the input ends
     double fps = 30.0;
     std::map<int, std::string> snapshots;  // camera frame -> PNG file
+    std::string camera;          // --camera: a live camera (path or index) instead of INPUT
+    bool calibration = false;    // start with the calibration view on
+    bool offsetsGiven = false;   // start with the offsets below instead of zeros
+    std::array<int, 6> redOffsets{};
+    std::array<int, 6> blueOffsets{};
+    std::string recordPattern;   // --record: printf pattern of the PNG files; empty: no recording
 };
 
 // Why the tool stops short, and with which exit status: 2 for bad arguments
@@ -36,16 +43,18 @@ int reportFailure(const ReplayFailure& failure);
 
 // The text --help prints.
 const char* replayUsage();
+// The line --version prints, ending in a newline.
+std::string replayVersionLine();
 
 struct ParsedArguments {
-    enum class Outcome { Run, ShowHelp, Fail };
+    enum class Outcome { Run, ShowHelp, ShowVersion, Fail };
     Outcome outcome = Outcome::Run;
     ReplayOptions options;  // complete when the outcome is Run
     ReplayFailure failure;  // set when the outcome is Fail
 };
 
 // Reads argv[1..argc-1] from left to right: --help ends the reading with
-// ShowHelp, the first problem ends it with Fail.
+// ShowHelp, --version with ShowVersion, the first problem ends it with Fail.
 ParsedArguments parseReplayArguments(int argc, const char* const* argv);
 
 }  // namespace camduel

@@ -1,5 +1,9 @@
 #include "src/replay/ReplayWindowApp.h"
 
+#include <unistd.h>
+
+#include <cstdio>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -10,6 +14,7 @@
 #include "frame/Runner.h"
 #include "platform/Screenshot.h"
 #include "src/replay/ReplayInput.h"
+#include "src/replay/ReplayStart.h"
 
 namespace camduel {
 
@@ -37,13 +42,21 @@ bool saveWindow(const std::string& file) {
 
 ReplayWindowApp::ReplayWindowApp(const ReplayOptions& options) : options(options) {
     grabber.setFrameSource(makeReplaySource(options, true));
-    // Every frame of the input is shown; the source sets the pace.
-    grabber.setLockstep(true);
+    // Every frame of the input is shown; the source sets the pace. A live
+    // camera runs as in the game: the newest frame wins.
+    grabber.setLockstep(options.camera.empty());
+    if (!options.recordPattern.empty()) recorder.emplace(options.recordPattern);
+}
+
+void ReplayWindowApp::setup() {
+    DuelApp::setup();
+    applyStartSettings(*this, options);
 }
 
 void ReplayWindowApp::update() {
     DuelApp::update();
     if (grabber.hasNewFrame()) {
+        if (recorder) recorder->record(grabber.getFramePixels(), grabber.getWidth(), grabber.getHeight());
         drawnFrame = processedFrames++;
         if (options.frames > 0 && processedFrames >= options.frames) endAfterDraw = true;
     } else if (!grabber.isOpen() || grabber.sourceFinished()) {
@@ -66,8 +79,18 @@ void ReplayWindowApp::draw() {
         for (const auto& missed : options.snapshots)
             reportFailure({1, "the input ended before frame " + std::to_string(missed.first) + "; '" + missed.second +
                               "' not written"});
-        endProgram(options.snapshots.empty() ? 0 : 1);
+        endProgram(options.snapshots.empty() && !(recorder && recorder->failed()) ? 0 : 1);
     }
+}
+
+void ReplayWindowApp::exit() {
+    if (!recorder || !recorder->failed()) return;
+    // The frame ends the program with status 0 here and this hook runs inside
+    // that exit; the recording failure changes the status to 1, after the
+    // output the game wrote has been flushed.
+    std::cout.flush();
+    std::fflush(nullptr);
+    _exit(1);
 }
 
 }  // namespace camduel

@@ -97,3 +97,33 @@ TEST(GameWindowTest, InterruptAndTerminateEndTheGame) {
         EXPECT_EQ(game.termSignal, c.signal);
     }
 }
+
+// A camera chosen through CAMDUEL_CAMERA that does not open: the two camera
+// error lines, one line naming the value, and the game runs on without a
+// camera (grey window) until Escape ends it with status 0.
+TEST(GameWindowTest, UnusableChosenCameraIsNamedAndTheGameRunsWithout) {
+    if (!haveDisplay()) GTEST_SKIP() << "needs an X display";
+    for (const std::string value : {"/dev/nonexistent", "garbage"}) {
+        SCOPED_TRACE(value);
+        TempDir out;
+        Process game({CAMDUEL_BIN}, CAMDUEL_SOURCE_DIR, out.path,
+                     {{"SDL_AUDIODRIVER", "dummy"}, {"CAMDUEL_CAMERA", value}});
+        const std::string id = findWindow();
+        ASSERT_FALSE(id.empty()) << "no 1024x768 window appeared\n" << game.out() << game.err();
+        ASSERT_EQ(runCommand({XWIN_BIN, "move", id, "0", "0"}).second, 0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        const cv::Mat picture = grabWindow(id, out.path);
+        ASSERT_EQ(picture.size(), cv::Size(1024, 768));
+        cv::Mat notGrey;
+        cv::inRange(picture, cv::Scalar(100, 100, 100), cv::Scalar(100, 100, 100), notGrey);
+        EXPECT_EQ(cv::countNonZero(notGrey), 1024 * 768) << "the game's grey background, no camera picture";
+        ASSERT_EQ(runCommand({"xdotool", "key", "--window", id, "Escape"}).second, 0);
+        ASSERT_TRUE(game.wait(std::chrono::seconds(15))) << "the game did not end";
+        EXPECT_EQ(game.exitStatus, 0);
+        EXPECT_EQ(game.out(), "ERROR: error allocating a video device\n"
+                              "ERROR: please check your camera with AMCAP or other software\n"
+                              "ERROR: CAMDUEL_CAMERA='" + value +
+                                  "' names no camera that opens (see v4l2-ctl --list-devices)\n");
+        EXPECT_EQ(game.err(), "") << "nothing from the capture library";
+    }
+}

@@ -369,3 +369,218 @@ TEST(ReplayArgumentsTest, BadInputIsRefused) {
     for (const char* word : {"--demo", "--headless", "--snapshot", "--frames", "redAim", "sounds"})
         EXPECT_NE(help.find(word), std::string::npos) << word;
 }
+
+namespace {
+
+// Runs the tool and returns its standard output; status and standard error
+// through the pointers.
+std::string runReplay(const std::vector<std::string>& args, int* status, std::string* err = nullptr) {
+    std::vector<std::string> argv = {REPLAY_BIN};
+    argv.insert(argv.end(), args.begin(), args.end());
+    TempDir out;
+    Process replay(argv, CAMDUEL_SOURCE_DIR, out.path, {{"SDL_AUDIODRIVER", "dummy"}});
+    if (!replay.wait(std::chrono::seconds(120))) return "(timed out)";
+    *status = replay.exitStatus;
+    if (err) *err = replay.err();
+    return replay.out();
+}
+
+std::string frameFile(const std::string& dir, int k) {
+    char name[32];
+    std::snprintf(name, sizeof name, "/f_%05d.png", k);
+    return dir + name;
+}
+
+// The PNG file holds frame k of the demo, pixel for pixel.
+bool holdsDemoFrame(const std::string& file, int k) {
+    const cv::Mat bgr = cv::imread(file, cv::IMREAD_COLOR);
+    if (bgr.size() != cv::Size(320, 240)) return false;
+    cv::Mat rgb;
+    cv::cvtColor(bgr, rgb, cv::COLOR_BGR2RGB);
+    return cv::norm(rgb, DemoSource::frameRgb(k), cv::NORM_INF) == 0.0;
+}
+
+// Files in a folder, by name.
+std::vector<std::string> folderEntries(const std::string& dir) {
+    auto [list, status] = runCommand({"ls", "-A", dir});
+    std::vector<std::string> names;
+    std::istringstream in(list);
+    for (std::string name; std::getline(in, name);) names.push_back(name);
+    return names;
+}
+
+}  // namespace
+
+// A recorded session replays to the very same lines: the demo recorded
+// headless, in the window, and a recording recorded again while replayed;
+// each with offsets that change the results, so the offsets are part of it.
+TEST(ReplayRecordingTest, RecordThenReplayGivesTheSameLines) {
+    const std::string offsets = "5,0,-5,10,0,5:-30,0,0,0,0,0";  // blue's R limit below the demo's blue
+    int status = -1;
+    const std::string expected = runReplay({"--demo", "--headless", "--frames", "30", "--offsets", offsets}, &status);
+    ASSERT_EQ(status, 0);
+    const std::vector<Json> lines = parseJsonLines(expected);
+    ASSERT_EQ(lines.size(), 30u);
+    for (const Json& line : lines) EXPECT_EQ(line["blueBlobs"].number, 0) << "the offsets took effect";
+
+    TempDir dir;
+    const std::string first = dir.path + "/session/deeper/f_%05d.png";
+    const std::string second = dir.path + "/again/f_%05d.png";
+    struct Case {
+        const char* name;
+        std::vector<std::string> recording;  // the run that records
+        bool printsLines;                    // headless: its own lines are the expected ones
+        std::string pattern;
+        bool needsWindow;
+    } cases[] = {
+        {"demo headless", {"--demo", "--headless", "--frames", "30", "--record", first}, true, first, false},
+        {"recording replayed headless", {first, "--headless", "--record", second}, true, second, false},
+        {"demo in the window", {"--demo", "--frames", "30", "--fps", "200", "--record", second}, false, second, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.needsWindow && !haveDisplay()) continue;
+        std::vector<std::string> args = c.recording;
+        args.insert(args.end(), {"--offsets", offsets});
+        std::string err;
+        const std::string recorded = runReplay(args, &status, &err);
+        ASSERT_EQ(status, 0) << err;
+        if (c.printsLines) {
+            EXPECT_EQ(recorded, expected);
+        }
+        // Lossless: every file holds the demo's frame exactly, no more files.
+        const std::string folder = c.pattern.substr(0, c.pattern.rfind('/'));
+        EXPECT_EQ(folderEntries(folder).size(), 30u);
+        for (int k : {0, 17, 29}) EXPECT_TRUE(holdsDemoFrame(frameFile(folder, k), k)) << "frame " << k;
+        EXPECT_EQ(runReplay({c.pattern, "--headless", "--offsets", offsets}, &status), expected);
+        EXPECT_EQ(status, 0);
+    }
+    // Without the recorded offsets the replay differs: blue is found again.
+    const std::vector<Json> plain = parseJsonLines(runReplay({first, "--headless"}, &status));
+    ASSERT_EQ(plain.size(), 30u);
+    EXPECT_GT(plain[0]["blueBlobs"].number, 0);
+}
+
+// A frame that cannot be written is one error line; recording stops there,
+// the replay carries on to its end and exits with status 1, and the frames
+// already written stay complete under their names.
+TEST(ReplayRecordingTest, WriteFailureIsReportedAndKeepsWhatWasWritten) {
+    struct Case {
+        const char* name;
+        bool headless;
+    } cases[] = {{"headless", true}, {"window", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.headless && !haveDisplay()) continue;
+        TempDir dir;
+        // A folder where frame 2 should go: renaming onto it fails.
+        ASSERT_EQ(runCommand({"mkdir", "-p", frameFile(dir.path, 2)}).second, 0);
+        std::vector<std::string> args = {"--demo", "--frames", "5", "--record", dir.path + "/f_%05d.png"};
+        if (c.headless) args.push_back("--headless");
+        int status = -1;
+        std::string err;
+        const std::string out = runReplay(args, &status, &err);
+        EXPECT_EQ(status, 1);
+        EXPECT_EQ(err.rfind("camduel-replay: cannot record frame 2 as '" + frameFile(dir.path, 2) + "': ", 0), 0u)
+            << err;
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+        if (c.headless) {
+            EXPECT_EQ(parseJsonLines(out).size(), 5u) << "the replay went on to the end";
+        }
+        for (int k : {0, 1}) EXPECT_TRUE(holdsDemoFrame(frameFile(dir.path, k), k)) << "frame " << k;
+        EXPECT_EQ(folderEntries(dir.path), (std::vector<std::string>{"f_00000.png", "f_00001.png", "f_00002.png"}))
+            << "no temporary file left, nothing after the failure";
+    }
+}
+
+// An endless replay whose recording failed, ended by the player closing the
+// window, still exits with status 1.
+TEST(ReplayRecordingTest, WriteFailureGivesStatusOneWhenTheWindowIsClosed) {
+    if (!haveDisplay()) GTEST_SKIP() << "needs an X display";
+    TempDir dir, out;
+    ASSERT_EQ(runCommand({"mkdir", "-p", frameFile(dir.path, 0)}).second, 0);
+    Process replay({REPLAY_BIN, "--demo", "--record", dir.path + "/f_%05d.png"}, CAMDUEL_SOURCE_DIR, out.path,
+                   {{"SDL_AUDIODRIVER", "dummy"}});
+    auto [id, found] = runCommand({XWIN_BIN, "find", "1024", "768", "15000"});
+    ASSERT_EQ(found, 0) << replay.err();
+    for (int i = 0; i < 100 && replay.err().find("cannot record frame 0") == std::string::npos; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_TRUE(replay.running()) << "the replay goes on after the failure";
+    ASSERT_EQ(runCommand({XWIN_BIN, "close", id}).second, 0);
+    ASSERT_TRUE(replay.wait(std::chrono::seconds(15)));
+    EXPECT_EQ(replay.exitStatus, 1);
+    const std::string err = replay.err();
+    EXPECT_EQ(err.rfind("camduel-replay: cannot record frame 0 as '", 0), 0u) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+}
+
+// The view on in a snapshot: the camera picture with each rule's pixels in
+// its player's colour, the panel strip along the bottom; the same frame
+// without the view is the game's picture (background around the players).
+TEST(ReplayWindowTest, CalibrationSnapshotShowsTheView) {
+    if (!haveDisplay()) GTEST_SKIP() << "needs an X display";
+    TempDir dir;
+    const int frame = 12;
+    int status = -1;
+    std::string err;
+    runReplay({"--demo", "--frames", "14", "--calibration", "--snapshot", std::to_string(frame) + ":" + dir.path +
+               "/on.png"}, &status, &err);
+    ASSERT_EQ(status, 0) << err;
+    runReplay({"--demo", "--frames", "14", "--snapshot", std::to_string(frame) + ":" + dir.path + "/off.png"}, &status,
+              &err);
+    ASSERT_EQ(status, 0) << err;
+    const cv::Mat on = cv::imread(dir.path + "/on.png", cv::IMREAD_COLOR);
+    const cv::Mat off = cv::imread(dir.path + "/off.png", cv::IMREAD_COLOR);
+    ASSERT_EQ(on.size(), cv::Size(1024, 768));
+    ASSERT_EQ(off.size(), cv::Size(1024, 768));
+
+    const DemoSource::Scene scene = DemoSource::sceneAt(frame);
+    // Inside each wedge, 30 pixels back from its tip; a background corner.
+    const cv::Point2d redInside =
+        scene.redTip - 30.0 * cv::Point2d(std::cos(scene.redHeading), std::sin(scene.redHeading));
+    const cv::Point2d blueInside =
+        scene.blueTip - 30.0 * cv::Point2d(std::cos(scene.blueHeading), std::sin(scene.blueHeading));
+    auto windowPixel = [](const cv::Mat& m, cv::Point2d camera) {
+        return m.at<cv::Vec3b>(int(camera.y * 3.2 + 1.6), int(camera.x * 3.2 + 1.6));
+    };
+    const cv::Vec3b cameraBackground(90, 140, 90);  // the demo's background, BGR (it is grey-green either way)
+    EXPECT_EQ(windowPixel(on, redInside), kOrange) << "red rule's pixels in the red player's colour";
+    EXPECT_EQ(windowPixel(on, blueInside), kDarkBlue) << "blue rule's pixels in the blue player's colour";
+    EXPECT_EQ(windowPixel(on, {10, 10}), cameraBackground) << "the camera picture where no rule passes";
+    EXPECT_EQ(windowPixel(off, {10, 10}), kBackground) << "the game's background without the view";
+
+    // The panel: a black strip over the whole width of the window's last 100
+    // rows, with white text in it.
+    const cv::Mat strip = on(cv::Rect(0, 768 - 100, 1024, 100));
+    EXPECT_GT(cv::countNonZero(colourMask(strip, cv::Vec3b(0, 0, 0))), 1024 * 100 / 2);
+    EXPECT_GT(cv::countNonZero(colourMask(strip, kWhite)), 500) << "text in the panel";
+    EXPECT_EQ(cv::countNonZero(colourMask(off(cv::Rect(0, 768 - 100, 1024, 100)), kWhite)), 0);
+}
+
+// The tool's own version, and a live camera that does not open is refused
+// before any window opens.
+TEST(ReplayArgumentsTest, VersionAndCameraRefusals) {
+    int status = -1;
+    std::string err;
+    EXPECT_EQ(runReplay({"--version"}, &status, &err), std::string("camduel-replay ") + CAMDUEL_VERSION + "\n");
+    EXPECT_EQ(status, 0);
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        std::string says;
+    } cases[] = {
+        {"no such device", {"--camera", "/dev/nonexistent"}, "cannot open camera '/dev/nonexistent'"},
+        {"not a device", {"--camera", "garbage", "--record", "s/f_%05d.png"}, "cannot open camera 'garbage'"},
+        {"no camera at that index", {"--camera", "63"}, "cannot open camera '63'"},
+        {"camera and a file", {"--camera", "0", "clip.avi"}, "--camera is the input"},
+        {"offsets off the key steps", {"--demo", "--offsets", "1,0,0,0,0,0:0,0,0,0,0,0"}, "not a multiple of 5"},
+        {"record without a number", {"--demo", "--record", "frames.png"}, "--record needs"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(runReplay(c.args, &status, &err), "");
+        EXPECT_EQ(status, 2);
+        EXPECT_NE(err.find(c.says), std::string::npos) << err;
+    }
+    EXPECT_EQ(access((std::string(CAMDUEL_SOURCE_DIR) + "/s").c_str(), F_OK), -1) << "nothing recorded";
+}

@@ -550,3 +550,47 @@ TEST_F(SettingsDialog, OpenPanelsCloseWithTheGrabber) {
 }
 
 }  // namespace
+
+// What the grabber tells of its source: the device node, the size the source
+// delivers before resampling, the rate the source reports, and the rate
+// measured from the frames' arrivals.
+TEST(GrabberFacts, DeviceNativeSizeAndFrameRates) {
+    struct Case {
+        const char* name;
+        std::string node;
+        int width, height;
+        double reported;
+    } cases[] = {
+        {"live camera larger than the game's frames, rate reported", "/dev/video7", 640, 480, 25.0},
+        {"recording of the game's size, no rate reported", "", 320, 240, 0.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto script = makeScript(numberedFrames(3, c.width, c.height), SourceScript::AfterLast::Repeat);
+        script->node = c.node;
+        script->reportedFramesPerSecond = c.reported;
+        script->repeatInterval = std::chrono::milliseconds(10);  // about 100 frames a second
+        VideoGrabber grabber;
+        grabber.setFrameSource(std::make_unique<ScriptedSource>(script));
+        const VideoGrabber::SourceFacts before = grabber.sourceFacts();
+        EXPECT_EQ(before.nativeWidth, 0);
+        EXPECT_EQ(before.measuredFramesPerSecond, 0.0);
+        ASSERT_TRUE(grabber.openCamera(320, 240, false));
+        // Well over a second of frames, so one whole second was measured.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
+        while (std::chrono::steady_clock::now() < until) {
+            grabber.pollFrame();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        const VideoGrabber::SourceFacts facts = grabber.sourceFacts();
+        EXPECT_EQ(facts.deviceNode, c.node);
+        EXPECT_EQ(facts.nativeWidth, c.width);
+        EXPECT_EQ(facts.nativeHeight, c.height);
+        EXPECT_EQ(facts.reportedFramesPerSecond, c.reported);
+        // Sleeps only ever run long, so the rate is at most the nominal 100;
+        // a loaded machine may halve it, but not to nothing.
+        EXPECT_GT(facts.measuredFramesPerSecond, 10.0);
+        EXPECT_LE(facts.measuredFramesPerSecond, 101.0);
+        EXPECT_EQ(grabber.getWidth(), 320) << "the game's frames keep their size";
+    }
+}

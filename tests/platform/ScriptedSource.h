@@ -30,6 +30,7 @@ struct SourceScript {
     std::chrono::milliseconds repeatInterval{5};
     bool openSucceeds = true;
     std::string node;  // deviceNode(); non-empty makes the source look live
+    double reportedFramesPerSecond = 0.0;  // framesPerSecond()
 
     std::mutex mutex;
     std::condition_variable changed;
@@ -95,6 +96,7 @@ public:
     }
 
     std::string deviceNode() const override { return script->node; }
+    double framesPerSecond() const override { return script->reportedFramesPerSecond; }
 
 private:
     std::shared_ptr<SourceScript> script;

@@ -1,11 +1,14 @@
 // camduel-replay's command line, parsed in-process: what each command line
 // asks for, and the message and exit status of each mistake.
 
+#include <array>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "src/replay/FrameRecorder.h"
 #include "src/replay/ReplayOptions.h"
 
 using namespace camduel;
@@ -16,6 +19,12 @@ ParsedArguments parse(std::vector<const char*> args) {
     args.insert(args.begin(), "camduel-replay");
     return parseReplayArguments(static_cast<int>(args.size()), args.data());
 }
+
+// The messages for a malformed --offsets and --record value.
+const char* const kOffsetsForm =
+    "--offsets needs six red and six blue whole numbers, R0,R1,R2,R3,R4,R5:B0,B1,B2,B3,B4,B5";
+const char* const kRecordForm =
+    "--record needs a PNG file pattern with one %d in the file name, e.g. 'session/f_%05d.png'";
 
 TEST(ReplayOptions, BadCommandLinesFailWithStatusTwoAndTheirMessage) {
     struct Case {
@@ -39,6 +48,23 @@ TEST(ReplayOptions, BadCommandLinesFailWithStatusTwoAndTheirMessage) {
         {{"--demo", "--headless", "--snapshot", "1:a.png"}, "--snapshot needs the window; drop --headless"},
         {{"--bogus", "--help"}, "unknown option '--bogus'"},
         {{"a.avi", "b.avi"}, "more than one input given ('a.avi' and 'b.avi')"},
+        {{"--demo", "--offsets", "0,5,0,0,0,0:0,0,0,0,0,3"}, "--offsets: 3 is not a multiple of 5 (the adjust keys move by 5)"},
+        {{"--demo", "--offsets", "-7,5,0,0,0,0:0,0,0,0,0,0"}, "--offsets: -7 is not a multiple of 5 (the adjust keys move by 5)"},
+        {{"--demo", "--offsets", "0,0,0,0,0,0"}, kOffsetsForm},
+        {{"--demo", "--offsets", "0,0,0,0,0:0,0,0,0,0,0"}, kOffsetsForm},
+        {{"--demo", "--offsets", "0,0,0,0,0,0:0,0,0,0,0,0,0"}, kOffsetsForm},
+        {{"--demo", "--offsets", "0,0,x,0,0,0:0,0,0,0,0,0"}, kOffsetsForm},
+        {{"--demo", "--offsets", "0,0,+5,0,0,0:0,0,0,0,0,0"}, kOffsetsForm},
+        {{"--demo", "--offsets"}, "--offsets needs a value"},
+        {{"--demo", "--record", "f_%05d.jpg"}, kRecordForm},
+        {{"--demo", "--record", "frames.png"}, kRecordForm},
+        {{"--demo", "--record", "f_%d_%d.png"}, kRecordForm},
+        {{"--demo", "--record", "f_%s.png"}, kRecordForm},
+        {{"--demo", "--record", "s%d/f.png"}, kRecordForm},
+        {{"--camera", "/dev/video2", "--demo"}, "--camera is the input; drop --demo"},
+        {{"clip.avi", "--camera", "1"}, "--camera is the input; drop 'clip.avi'"},
+        {{"--camera", "/dev/video2", "--headless"}, "--camera needs the window; drop --headless"},
+        {{"--demo", "--camera", ""}, "--camera needs a device path such as /dev/video2 or an index"},
     };
     for (const Case& c : cases) {
         const ParsedArguments parsed = parse(c.args);
@@ -84,6 +110,55 @@ TEST(ReplayOptions, GoodCommandLinesGiveTheirOptions) {
         EXPECT_EQ(parsed.options.fps, c.fps) << c.name;
         EXPECT_EQ(parsed.options.snapshots.size(), c.snapshots) << c.name;
     }
+}
+
+TEST(ReplayOptions, StartSettingsCameraRecordingAndVersion) {
+    struct Case {
+        const char* name;
+        std::vector<const char*> args;
+        ParsedArguments::Outcome outcome;
+        std::string camera;
+        bool calibration;
+        bool offsetsGiven;
+        std::array<int, 6> red, blue;
+        std::string record;
+    };
+    using O = ParsedArguments::Outcome;
+    const std::array<int, 6> zeros{};
+    const Case cases[] = {
+        {"nothing new asked for", {"--demo"}, O::Run, "", false, false, zeros, zeros, ""},
+        {"calibration view at the start", {"--demo", "--calibration"}, O::Run, "", true, false, zeros, zeros, ""},
+        {"offsets, negative and positive, headless",
+         {"--demo", "--headless", "--offsets", "5,-10,0,15,0,-300:0,0,20,0,-5,0"}, O::Run, "", false, true,
+         {5, -10, 0, 15, 0, -300}, {0, 0, 20, 0, -5, 0}, ""},
+        {"live camera by path, recorded", {"--camera", "/dev/video2", "--record", "session/f_%05d.png"}, O::Run,
+         "/dev/video2", false, false, zeros, zeros, "session/f_%05d.png"},
+        {"live camera by index", {"--camera", "1", "--calibration"}, O::Run, "1", true, false, zeros, zeros, ""},
+        {"recording a file headless, literal percent in the folder",
+         {"clip.avi", "--headless", "--record", "100%%/f%d.png"}, O::Run, "", false, false, zeros, zeros,
+         "100%%/f%d.png"},
+        {"version wins over later mistakes", {"--version", "--bogus"}, O::ShowVersion, "", false, false, zeros, zeros,
+         ""},
+    };
+    for (const Case& c : cases) {
+        const ParsedArguments parsed = parse(c.args);
+        const ReplayOptions& o = parsed.options;
+        // All the new settings at once, so a case shows every difference.
+        EXPECT_EQ(std::make_tuple(parsed.outcome, o.camera, o.calibration, o.offsetsGiven, o.redOffsets, o.blueOffsets,
+                                  o.recordPattern),
+                  std::make_tuple(c.outcome, c.camera, c.calibration, c.offsetsGiven, c.red, c.blue, c.record))
+            << c.name;
+    }
+    EXPECT_EQ(replayVersionLine(), std::string("camduel-replay ") + CAMDUEL_VERSION + "\n");
+    EXPECT_NE(std::string(replayVersionLine()).find_first_of("0123456789"), std::string::npos);
+    for (const char* option : {"--camera", "--calibration", "--offsets", "--record", "--version"})
+        EXPECT_NE(std::string(replayUsage()).find(option), std::string::npos) << option;
+}
+
+TEST(ReplayOptions, RecordFileNamesFollowThePattern) {
+    EXPECT_EQ(recordFileName("session/f_%05d.png", 0), "session/f_00000.png");
+    EXPECT_EQ(recordFileName("session/f_%05d.png", 123), "session/f_00123.png");
+    EXPECT_EQ(recordFileName("100%%/f%d.png", 7), "100%/f7.png");
 }
 
 }  // namespace
