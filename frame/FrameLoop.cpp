@@ -2,6 +2,7 @@
 
 #include <GL/freeglut.h>
 
+#include <cstdint>
 #include <cstdlib>
 
 #include "frame/BaseApp.h"
@@ -63,7 +64,12 @@ void beginCycle(BaseApp* app) {
 void runIdlePass(SleepFunction sleepMillis) {
     GlutWindowState& s = GlutWindow::state;
     if (s.frameCount != 0 && s.frameRateLimited) {
-        const int sinceLastIdle = elapsedMillis() - s.lastIdleMillis;
+        // Taken in wrap-around arithmetic. A negative interval means the
+        // elapsed-time origin was reset since the last pass: how long ago that
+        // pass was is unknown, so the pass waits at most one frame's time.
+        int sinceLastIdle = static_cast<std::int32_t>(static_cast<std::uint32_t>(elapsedMillis()) -
+                                                      static_cast<std::uint32_t>(s.lastIdleMillis));
+        if (sinceLastIdle < 0) sinceLastIdle = 0;
         if (sinceLastIdle <= s.millisPerFrame) sleepMillis(s.millisPerFrame - sinceLastIdle);
     }
     s.lastIdleMillis = elapsedMillis();

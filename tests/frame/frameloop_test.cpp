@@ -211,6 +211,34 @@ TEST_F(FrameLoop, IdlePassSleepsOutTheRestOfACappedFrame) {
     }
 }
 
+TEST_F(FrameLoop, IdlePassNeverSleepsLongerThanOneFrame) {
+    // A ten-minute run, then the elapsed-time origin is reset: the last idle
+    // pass lies "in the future" of the new origin.
+    struct Case {
+        const char* name;
+        std::uint32_t lastIdle;  // elapsed milliseconds at the last idle pass
+        std::uint32_t advance;   // clock steps after the reset
+    };
+    const Case cases[] = {
+        {"right after a reset", 600000u, 0u},
+        {"a little after a reset", 600000u, 3u},
+        {"clock origin just behind the last pass", 20u, 1u},
+    };
+    for (const Case& c : cases) {
+        window->setTargetFrameRate(60.0f);
+        state().frameCount = 3;
+        fakeNow = 1000;
+        resetElapsedTime();
+        state().lastIdleMillis = static_cast<int>(c.lastIdle);
+        fakeNow += c.advance;
+        sleeps.clear();
+        runIdlePass(fakeSleep);
+        ASSERT_EQ(sleeps.size(), 1u) << c.name;
+        EXPECT_GE(sleeps[0], 0) << c.name;
+        EXPECT_LE(sleeps[0], state().millisPerFrame) << c.name;
+    }
+}
+
 TEST_F(FrameLoop, IdlePassRunsUpdateThenTheUpdateEvent) {
     RecordingApp app(journal);
     listenToCoreEvents(journal);
