@@ -77,14 +77,17 @@ void runIdlePass(SleepFunction sleepMillis) {
     coreEvents.update.notify(voidEventArgs);
 }
 
-void updateFrameTiming(float nowSeconds) {
+void updateFrameTiming(int nowMillis) {
     GlutWindowState& s = GlutWindow::state;
-    const float d = nowSeconds - s.lastFrameStart;
-    // The clock ticks in milliseconds: two passes within one tick give d == 0
-    // and leave the rate alone. NaN fails the comparison too.
+    // The interval in whole milliseconds (wrap-around arithmetic, like the
+    // clock), then in seconds; only the rate's smoothing is single precision.
+    const int millis = static_cast<std::int32_t>(static_cast<std::uint32_t>(nowMillis) -
+                                                 static_cast<std::uint32_t>(s.lastFrameStart));
+    const float d = static_cast<float>(millis) / 1000.0f;
+    // Two passes within one tick give d == 0 and leave the rate alone.
     if (d > 0.00001) s.smoothedFrameRate = 0.9f * s.smoothedFrameRate + 0.1f * (1.0f / d);
     s.lastFrameSeconds = d;
-    s.lastFrameStart = nowSeconds;
+    s.lastFrameStart = nowMillis;
 }
 
 void runDisplayPass() {
@@ -117,7 +120,7 @@ void runDisplayPass() {
     }
     s.framesSinceResize++;
 
-    updateFrameTiming(elapsedSeconds());
+    updateFrameTiming(elapsedMillis());
     s.frameCount++;
 }
 
