@@ -8,8 +8,13 @@
 // as a camera would; unpaced, it delivers each frame as soon as it is asked
 // for.
 //
-// Relies on OpenCV videoio (image-sequence reader, the installed video
-// decoders) and FramePacer. Limits on Linux: which video formats open depends
+// Image sequences are read with OpenCV's image-sequence reader, each file at
+// its own size; 16-bit images are scaled to 8 bits. Video files are read
+// with the FFmpeg back end. A file of a sequence that cannot be decoded ends
+// the source, and failure() names it.
+//
+// Relies on OpenCV videoio (image-sequence reader, the FFmpeg back end) and
+// FramePacer. Limits on Linux: which video formats open depends
 // on the decoders OpenCV was built with; a container that reports no frame
 // rate, or one of 1000 or more, is paced at the fallback rate.
 
@@ -33,6 +38,8 @@ public:
     bool read(cv::Mat& bgrFrame) override;
     void close() override;
 
+    std::string failure() const override { return endReason; }
+
     // Frame rate used for pacing; valid after open.
     double framesPerSecond() const { return pacer.framesPerSecond(); }
 
@@ -42,6 +49,10 @@ private:
     double fallbackFps;
     cv::VideoCapture capture;
     FramePacer pacer{kMinFramesPerSecond};
+    cv::Mat decoded;
+    long framesRead = 0;
+    long announcedFrames = 0;  // files the sequence reader found; 0 for videos
+    std::string endReason;
 };
 
 }  // namespace camduel::platform
