@@ -21,7 +21,7 @@ bool FileSource::open(int, int) {
     endReason.clear();
     if (!capture.open(pathOrPattern, sequence ? cv::CAP_IMAGES : cv::CAP_FFMPEG)) return false;
     const double count = capture.get(cv::CAP_PROP_FRAME_COUNT);
-    announcedFrames = sequence && count > 0.0 ? static_cast<long>(count) : 0;
+    announcedFrames = count > 0.0 && count < 1e9 ? static_cast<long>(count) : 0;
     // Image sequences carry no rate (the reader reports a made-up one), and
     // some containers report nonsense.
     double fps = sequence ? 0.0 : capture.get(cv::CAP_PROP_FPS);
@@ -34,9 +34,12 @@ bool FileSource::read(cv::Mat& bgrFrame) {
     if (!capture.isOpened()) return false;
     if (pacing == Pacing::SourceFrameRate) pacer.waitForFrame();
     if (!capture.read(decoded) || decoded.empty()) {
-        // The sequence reader counts its files when it opens: a read that
-        // fails before the last of them is a file it could not decode.
-        if (framesRead < announcedFrames) endReason = "frame " + std::to_string(framesRead) + " unreadable";
+        // The sequence reader counts its files when it opens, and a video's
+        // header gives its length: a read that fails before the last frame is
+        // a file that could not be decoded or a video cut short.
+        if (framesRead < announcedFrames)
+            endReason = "frame " + std::to_string(framesRead) + " unreadable (" + std::to_string(announcedFrames) +
+                        " announced)";
         return false;
     }
     ++framesRead;

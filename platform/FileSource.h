@@ -10,13 +10,16 @@
 //
 // Image sequences are read with OpenCV's image-sequence reader, each file at
 // its own size; 16-bit images are scaled to 8 bits. Video files are read
-// with the FFmpeg back end. A file of a sequence that cannot be decoded ends
-// the source, and failure() names it.
+// with the FFmpeg back end. A frame that cannot be decoded before the last
+// one the input announces (the sequence's file count, the video header's
+// frame count) ends the source, and failure() names it.
 //
 // Relies on OpenCV videoio (image-sequence reader, the FFmpeg back end) and
-// FramePacer. Limits on Linux: which video formats open depends
-// on the decoders OpenCV was built with; a container that reports no frame
-// rate, or one of 1000 or more, is paced at the fallback rate.
+// FramePacer. Limits on Linux: which video formats open depends on the
+// decoders OpenCV was built with; a container whose header announces more
+// frames than it holds is reported as broken off after its last one; a
+// container that reports no frame rate, or one of 1000 or more, is paced at
+// the fallback rate.
 
 #include <string>
 
@@ -51,7 +54,7 @@ private:
     FramePacer pacer{kMinFramesPerSecond};
     cv::Mat decoded;
     long framesRead = 0;
-    long announcedFrames = 0;  // files the sequence reader found; 0 for videos
+    long announcedFrames = 0;  // files found, or the video header's count; 0: unknown
     std::string endReason;
 };
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/FileNames.h"
+#include "platform/FileWrite.h"
 #include "platform/SoundPlayer.h"
 #include "src/DuelApp.h"
 #include "src/replay/FrameJson.h"
@@ -28,22 +29,6 @@ namespace {
 volatile sig_atomic_t stopSignal = 0;
 
 void onStopSignal(int signal) { stopSignal = signal; }
-
-// Writes the whole text with as few write calls as the kernel allows, so a
-// line is never left half-written by the program itself. False on failure,
-// with errno set.
-bool writeAll(int fd, const std::string& text) {
-    size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = write(fd, text.data() + done, text.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        done += static_cast<size_t>(n);
-    }
-    return true;
-}
 
 }  // namespace
 
@@ -103,7 +88,8 @@ int runHeadless(const ReplayOptions& options) {
                 sounds.clear();
                 app.update();
                 if (!app.grabber.hasNewFrame()) continue;
-                if (!writeAll(jsonFd, frameJson(frame, app, sounds) + "\n")) {
+                const std::string line = frameJson(frame, app, sounds) + "\n";
+                if (!writeAll(jsonFd, line.data(), line.size())) {
                     // A reader that has gone (| head) is no error of ours to
                     // explain; anything else is.
                     if (errno != EPIPE)

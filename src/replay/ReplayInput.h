@@ -15,6 +15,11 @@ namespace camduel {
 // reported as such instead of as a missing camera. Empty when it is readable.
 [[nodiscard]] std::optional<ReplayFailure> probeInput(const std::string& input);
 
+// Checks every --snapshot target before the replay starts: its folder must
+// exist and be writable, and OpenCV must have an image writer for its
+// extension. Empty when all can be written.
+[[nodiscard]] std::optional<ReplayFailure> checkSnapshotTargets(const ReplayOptions& options);
+
 // The source for the options' input. Paced: frames at the input's rate (the
 // demo and image sequences at options.fps), as a camera would deliver them;
 // otherwise each frame as soon as it is asked for.
