@@ -49,8 +49,18 @@ const char* const kUsage =
     "([[x, y], ...] of the blobs left after the aim step) and sounds (the sound\n"
     "files started during that frame, in order).\n"
     "\n"
-    "Exit status: 0 when the input was replayed, 2 for bad arguments or an\n"
-    "input that cannot be read, 1 when a snapshot cannot be written.\n";
+    "An option given twice counts with its last value; two inputs, or two\n"
+    "--snapshot for one frame, are refused. Image sequences may mix sizes and\n"
+    "greyscale, colour, RGBA and 16-bit PNGs.\n"
+    "\n"
+    "Exit status: 0 when the input was replayed; 2 for bad arguments, an input\n"
+    "that cannot be read, or a snapshot target found unusable at start-up\n"
+    "(folder missing or not writable, no image writer for its extension); 1 when a\n"
+    "snapshot could not be written or its frame never came (input ended, Escape,\n"
+    "window closed) or standard output could not be written (quietly when the\n"
+    "reader has gone); 3 when a frame in the middle of the input cannot be read\n"
+    "(\"frame N unreadable\"; the lines before it are kept); 130 and 143 when\n"
+    "SIGINT or SIGTERM end a headless run (after a whole last line).\n";
 
 bool parseInt(const std::string& text, int& value) {
     if (text.empty() || text[0] < '0' || text[0] > '9') return false;

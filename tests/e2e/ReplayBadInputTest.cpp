@@ -269,6 +269,17 @@ TEST(ReplayBadInputTest, EachEndsInTimeWithItsStatusAndMessage) {
     }
 }
 
+// --help documents every status the cases above end with.
+TEST(ReplayBadInputTest, HelpListsEveryExitStatus) {
+    auto [help, status] = runCommand({REPLAY_BIN, "--help"});
+    EXPECT_EQ(status, 0);
+    const std::string paragraph = help.substr(help.find("Exit status:"));
+    for (const char* words : {"0 when the input was replayed", "2 for bad arguments", "1 when a", "3 when a frame",
+                              "frame N unreadable", "130 and 143", "last value"})
+        EXPECT_NE(help.find(words), std::string::npos) << words;
+    EXPECT_NE(paragraph.find("SIGTERM"), std::string::npos);
+}
+
 // Output that goes away: a reader that stops after one line, and a full disk.
 // The run ends at once with status 1, quietly for the closed pipe.
 TEST(ReplayBadInputTest, OutputThatCannotBeWrittenEndsTheRun) {
