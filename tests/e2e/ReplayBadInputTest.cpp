@@ -70,6 +70,26 @@ struct Case {
     std::string redBlobs = "";  // red blob count of each line, e.g. "101"
 };
 
+// A case's preparation for a sequence of the given pictures, run headless.
+std::function<std::vector<std::string>(const std::string&)> sequenceOf(std::vector<cv::Mat> pictures) {
+    return [pictures](const std::string& d) {
+        for (size_t k = 0; k < pictures.size(); ++k) cv::imwrite(frameName(d, int(k)), pictures[k]);
+        return std::vector<std::string>{d + "/f_%04d.png", "--headless"};
+    };
+}
+
+cv::Mat converted(const cv::Mat& bgr, int code) {
+    cv::Mat out;
+    cv::cvtColor(bgr, out, code);
+    return out;
+}
+
+cv::Mat sixteenBit(const cv::Mat& bgr) {
+    cv::Mat deep;
+    bgr.convertTo(deep, CV_16U, 257.0);
+    return deep;
+}
+
 // Every line whole and a JSON object; returns them.
 std::vector<Json> wholeLines(const std::string& out) {
     EXPECT_TRUE(out.empty() || out.back() == '\n') << "last line cut short: ..." << out.substr(out.size() - std::min<size_t>(out.size(), 60));
@@ -113,53 +133,17 @@ TEST(ReplayBadInputTest, EachEndsInTimeWithItsStatusAndMessage) {
              return std::vector<std::string>{d + "/f_%04d.png", "--headless"};
          },
          3, "frame 1 unreadable", 1, "1"},
+        // Large, tiny (no player), larger again: every frame at its own size.
         {"frames of different sizes in one sequence",
-         [](const std::string& d) {
-             // Large, tiny (no player), larger again: every frame at its own size.
-             cv::imwrite(frameName(d, 0), redBlockPicture(1920, 1080));
-             cv::imwrite(frameName(d, 1), cv::Mat(12, 16, CV_8UC3, kGreenGrey));
-             cv::imwrite(frameName(d, 2), redBlockPicture(2560, 1920));
-             cv::imwrite(frameName(d, 3), cv::Mat(240, 320, CV_8UC3, kGreenGrey));
-             return std::vector<std::string>{d + "/f_%04d.png", "--headless"};
-         },
+         sequenceOf({redBlockPicture(1920, 1080), cv::Mat(12, 16, CV_8UC3, kGreenGrey), redBlockPicture(2560, 1920),
+                     cv::Mat(240, 320, CV_8UC3, kGreenGrey)}),
          0, "", 4, "1010"},
-        {"1x1 picture",
-         [](const std::string& d) {
-             cv::imwrite(frameName(d, 0), cv::Mat(1, 1, CV_8UC3, kRedBgr));
-             return std::vector<std::string>{d + "/f_%04d.png", "--headless"};
-         },
-         0, "", 1},
-        {"8000x6000 picture",
-         [](const std::string& d) {
-             cv::imwrite(frameName(d, 0), redBlockPicture(8000, 6000));
-             return std::vector<std::string>{d + "/f_%04d.png", "--headless"};
-         },
-         0, "", 1, "1"},
-        {"greyscale PNG",
-         [](const std::string& d) {
-             cv::Mat grey;
-             cv::cvtColor(redBlockPicture(320, 240), grey, cv::COLOR_BGR2GRAY);
-             cv::imwrite(frameName(d, 0), grey);
-             return std::vector<std::string>{d + "/f_%04d.png", "--headless"};
-         },
-         0, "", 1, "0"},
-        {"16-bit PNG",
-         [](const std::string& d) {
-             cv::Mat deep;
-             redBlockPicture(320, 240).convertTo(deep, CV_16U, 257.0);
-             cv::imwrite(frameName(d, 0), deep);
-             cv::imwrite(frameName(d, 1), deep);
-             return std::vector<std::string>{d + "/f_%04d.png", "--headless"};
-         },
-         0, "", 2, "11"},
-        {"RGBA PNG",
-         [](const std::string& d) {
-             cv::Mat bgra;
-             cv::cvtColor(redBlockPicture(320, 240), bgra, cv::COLOR_BGR2BGRA);
-             cv::imwrite(frameName(d, 0), bgra);
-             return std::vector<std::string>{d + "/f_%04d.png", "--headless"};
-         },
-         0, "", 1, "1"},
+        {"1x1 picture", sequenceOf({cv::Mat(1, 1, CV_8UC3, kRedBgr)}), 0, "", 1},
+        {"8000x6000 picture", sequenceOf({redBlockPicture(8000, 6000)}), 0, "", 1, "1"},
+        {"greyscale PNG", sequenceOf({converted(redBlockPicture(320, 240), cv::COLOR_BGR2GRAY)}), 0, "", 1, "0"},
+        {"16-bit PNG", sequenceOf({sixteenBit(redBlockPicture(320, 240)), sixteenBit(redBlockPicture(320, 240))}), 0,
+         "", 2, "11"},
+        {"RGBA PNG", sequenceOf({converted(redBlockPicture(320, 240), cv::COLOR_BGR2BGRA)}), 0, "", 1, "1"},
         {"a directory",
          [](const std::string& d) { return std::vector<std::string>{d, "--headless"}; },
          2, "is not a regular file", 0},
