@@ -3,7 +3,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <vector>
+
+#include "frame/Log.h"
 
 namespace camduel::frame {
 
@@ -32,10 +36,12 @@ std::string joined(const std::string& folder, const std::string& name) {
     return folder == "/" ? "/" + name : folder + "/" + name;
 }
 
+// Empty, with errno set, when the working directory cannot be read (removed,
+// or a folder above it unreadable).
 std::string workingDirectory() {
     std::vector<char> buffer(4096);
     while (getcwd(buffer.data(), buffer.size()) == nullptr) {
-        if (buffer.size() > (1u << 20)) return std::string();
+        if (errno != ERANGE || buffer.size() > (1u << 20)) return std::string();
         buffer.resize(buffer.size() * 2);
     }
     return std::string(buffer.data());
@@ -77,7 +83,21 @@ std::string findDataRoot(const std::string& workingDir, const std::string& execu
 
 std::string dataPath(std::string& path, bool makeAbsolute) {
     if (!isAlreadyResolved(path)) path = dataRoot() + path;
-    if (makeAbsolute && (path.empty() || path[0] != '/')) path = workingDirectory() + "/" + path;
+    if (makeAbsolute && (path.empty() || path[0] != '/')) {
+        const std::string cwd = workingDirectory();
+        if (!cwd.empty()) {
+            path = cwd + "/" + path;
+        } else {
+            // Relative still names the right file for as long as the working
+            // directory exists; "/" in front would name another one.
+            static bool reported = false;
+            if (!reported) {
+                reported = true;
+                logMessage(LOG_WARNING, "cannot read the working directory (%s); data paths stay relative",
+                           std::strerror(errno));
+            }
+        }
+    }
     return path;
 }
 

@@ -2,6 +2,7 @@
 
 #include <GL/freeglut.h>
 
+#include <cstdint>
 #include <cstdlib>
 
 #include "frame/BaseApp.h"
@@ -63,7 +64,12 @@ void beginCycle(BaseApp* app) {
 void runIdlePass(SleepFunction sleepMillis) {
     GlutWindowState& s = GlutWindow::state;
     if (s.frameCount != 0 && s.frameRateLimited) {
-        const int sinceLastIdle = elapsedMillis() - s.lastIdleMillis;
+        // Taken in wrap-around arithmetic. A negative interval means the
+        // elapsed-time origin was reset since the last pass: how long ago that
+        // pass was is unknown, so the pass waits at most one frame's time.
+        int sinceLastIdle = static_cast<std::int32_t>(static_cast<std::uint32_t>(elapsedMillis()) -
+                                                      static_cast<std::uint32_t>(s.lastIdleMillis));
+        if (sinceLastIdle < 0) sinceLastIdle = 0;
         if (sinceLastIdle <= s.millisPerFrame) sleepMillis(s.millisPerFrame - sinceLastIdle);
     }
     s.lastIdleMillis = elapsedMillis();
@@ -71,14 +77,17 @@ void runIdlePass(SleepFunction sleepMillis) {
     coreEvents.update.notify(voidEventArgs);
 }
 
-void updateFrameTiming(float nowSeconds) {
+void updateFrameTiming(int nowMillis) {
     GlutWindowState& s = GlutWindow::state;
-    const float d = nowSeconds - s.lastFrameStart;
-    // The clock ticks in milliseconds: two passes within one tick give d == 0
-    // and leave the rate alone. NaN fails the comparison too.
+    // The interval in whole milliseconds (wrap-around arithmetic, like the
+    // clock), then in seconds; only the rate's smoothing is single precision.
+    const int millis = static_cast<std::int32_t>(static_cast<std::uint32_t>(nowMillis) -
+                                                 static_cast<std::uint32_t>(s.lastFrameStart));
+    const float d = static_cast<float>(millis) / 1000.0f;
+    // Two passes within one tick give d == 0 and leave the rate alone.
     if (d > 0.00001) s.smoothedFrameRate = 0.9f * s.smoothedFrameRate + 0.1f * (1.0f / d);
     s.lastFrameSeconds = d;
-    s.lastFrameStart = nowSeconds;
+    s.lastFrameStart = nowMillis;
 }
 
 void runDisplayPass() {
@@ -111,7 +120,7 @@ void runDisplayPass() {
     }
     s.framesSinceResize++;
 
-    updateFrameTiming(elapsedSeconds());
+    updateFrameTiming(elapsedMillis());
     s.frameCount++;
 }
 

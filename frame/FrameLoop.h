@@ -22,8 +22,9 @@ void runIdlePass(SleepFunction sleepMillis);
 void runDisplayPass();
 
 // End-of-pass timing: smoothed frame rate and last frame duration from the
-// elapsed seconds at the end of this pass.
-void updateFrameTiming(float nowSeconds);
+// elapsed milliseconds at the end of this pass. The interval is taken in
+// whole milliseconds, so it stays exact however long the program has run.
+void updateFrameTiming(int nowMillis);
 
 // Input dispatch. Each calls the app's hook when an app is set and notifies
 // the matching event afterwards. dispatchKeyPressed returns true for Escape,

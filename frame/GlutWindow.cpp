@@ -51,6 +51,16 @@ void setDisplayMode(const std::string& displayString) {
         glutInitDisplayMode(defaultDisplayMode);
     }
 }
+
+// The windowed (and initial full-screen) window of the given client size.
+void openNormalWindow(int width, int height) {
+    GlutWindowState& state = GlutWindow::state;
+    glutInitWindowSize(width, height);
+    state.glutWindowId = glutCreateWindow("");
+    resetDrawingDefaults();
+    state.requestedWidth = glutGet(GLUT_WINDOW_WIDTH);
+    state.requestedHeight = glutGet(GLUT_WINDOW_HEIGHT);
+}
 }  // namespace
 
 GlutWindow::GlutWindow() { state = GlutWindowState(); }
@@ -76,14 +86,18 @@ void GlutWindow::openWindow(int width, int height, int mode) {
         glutGameModeString(modeString);
         if (glutGameModeGet(GLUT_GAME_MODE_POSSIBLE) == 0) {
             logMessage(LOG_ERROR, "game mode error: selected format (%s) not available \n", modeString);
+        } else {
+            state.glutWindowId = glutEnterGameMode();
         }
-        state.glutWindowId = glutEnterGameMode();
+        // A display that cannot switch leaves no usable window (freeglut then
+        // ends the program from its main loop): carry on in a normal window.
+        if (glutGameModeGet(GLUT_GAME_MODE_ACTIVE) == 0 || glutGet(GLUT_WINDOW_WIDTH) <= 0) {
+            if (state.glutWindowId > 0 && glutGameModeGet(GLUT_GAME_MODE_ACTIVE) != 0) glutLeaveGameMode();
+            state.screenMode = windowed;
+            openNormalWindow(width, height);
+        }
     } else {
-        glutInitWindowSize(width, height);
-        state.glutWindowId = glutCreateWindow("");
-        resetDrawingDefaults();
-        state.requestedWidth = glutGet(GLUT_WINDOW_WIDTH);
-        state.requestedHeight = glutGet(GLUT_WINDOW_HEIGHT);
+        openNormalWindow(width, height);
     }
     state.windowWidth = glutGet(GLUT_WINDOW_WIDTH);
     state.windowHeight = glutGet(GLUT_WINDOW_HEIGHT);

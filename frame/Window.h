@@ -60,7 +60,7 @@ struct GlutWindowState {
     int framesSinceResize = 0;
     float smoothedFrameRate = 60.0f;
     double lastFrameSeconds = 0.0;
-    float lastFrameStart = 0.0f;
+    int lastFrameStart = 0;  // elapsed milliseconds at the end of the previous display pass
     bool frameRateLimited = false;
     int millisPerFrame = 0;
     int lastIdleMillis = 0;

@@ -8,10 +8,18 @@
 // as a camera would; unpaced, it delivers each frame as soon as it is asked
 // for.
 //
-// Relies on OpenCV videoio (image-sequence reader, the installed video
-// decoders) and FramePacer. Limits on Linux: which video formats open depends
-// on the decoders OpenCV was built with; a container that reports no frame
-// rate, or one of 1000 or more, is paced at the fallback rate.
+// Image sequences are read with OpenCV's image-sequence reader, each file at
+// its own size; 16-bit images are scaled to 8 bits. Video files are read
+// with the FFmpeg back end. A frame that cannot be decoded before the last
+// one the input announces (the sequence's file count, the video header's
+// frame count) ends the source, and failure() names it.
+//
+// Relies on OpenCV videoio (image-sequence reader, the FFmpeg back end) and
+// FramePacer. Limits on Linux: which video formats open depends on the
+// decoders OpenCV was built with; a container whose header announces more
+// frames than it holds is reported as broken off after its last one; a
+// container that reports no frame rate, or one of 1000 or more, is paced at
+// the fallback rate.
 
 #include <string>
 
@@ -33,6 +41,8 @@ public:
     bool read(cv::Mat& bgrFrame) override;
     void close() override;
 
+    std::string failure() const override { return endReason; }
+
     // Frame rate used for pacing; valid after open.
     double framesPerSecond() const { return pacer.framesPerSecond(); }
 
@@ -42,6 +52,10 @@ private:
     double fallbackFps;
     cv::VideoCapture capture;
     FramePacer pacer{kMinFramesPerSecond};
+    cv::Mat decoded;
+    long framesRead = 0;
+    long announcedFrames = 0;  // files found, or the video header's count; 0: unknown
+    std::string endReason;
 };
 
 }  // namespace camduel::platform

@@ -31,6 +31,10 @@ public:
 
     virtual void close() = 0;
 
+    // Why the last read returned false: empty at a normal end, otherwise a
+    // short description ("frame 12 unreadable").
+    [[nodiscard]] virtual std::string failure() const { return std::string(); }
+
     // Device node of a live camera ("/dev/video0"), empty for other sources.
     [[nodiscard]] virtual std::string deviceNode() const { return std::string(); }
 

@@ -49,6 +49,7 @@ bool VideoGrabber::openCamera(int w, int h, bool wantTexture) {
         const size_t bytes = static_cast<size_t>(w) * static_cast<size_t>(h) * 3;
         mailbox->reset(bytes, lockstep);
         deviceNode = source->deviceNode();
+        endReason.clear();
         std::promise<bool> openOutcome;
         std::future<bool> outcome = openOutcome.get_future();
         captureThread = std::thread(&VideoGrabber::captureLoop, this, std::move(openOutcome));
@@ -103,6 +104,7 @@ void VideoGrabber::captureLoop(std::promise<bool> opened) {
         if (!converter.convert(frame, staging.data())) continue;
         if (!mailbox->post(staging)) break;
     }
+    endReason = source->failure();
     source->close();
     mailbox->markEnded();
 }
@@ -138,6 +140,8 @@ bool VideoGrabber::waitForFrame(int timeoutMillis) {
     if (!open_) return false;
     return mailbox->waitForFrame(timeoutMillis);
 }
+
+std::string VideoGrabber::sourceFailure() { return sourceFinished() && open_ ? endReason : std::string(); }
 
 bool VideoGrabber::sourceFinished() {
     if (!open_) return true;

@@ -69,6 +69,9 @@ public:
     // The source has delivered its last frame (or failed) and every captured
     // frame has been polled. Also true while the grabber is closed.
     [[nodiscard]] bool sourceFinished();
+    // Once sourceFinished: why the source ended (FrameSource::failure), empty
+    // when it simply ran out of frames.
+    [[nodiscard]] std::string sourceFailure();
 
     // Opens the camera's control panel without waiting (see header comment).
     void openSettingsDialog();
@@ -101,6 +104,9 @@ private:
     // Of the opened source, read before the capture thread owns it; empty
     // unless a live camera. Written only while no capture thread runs.
     std::string deviceNode;
+    // Written by the capture thread before it marks the mailbox ended; read
+    // only after the mailbox reported the end (its lock orders the two).
+    std::string endReason;
     int width = 0;
     int height = 0;
     bool open_ = false;

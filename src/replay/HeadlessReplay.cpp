@@ -1,7 +1,9 @@
 #include "src/replay/HeadlessReplay.h"
 
+#include <signal.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -10,6 +12,7 @@
 #include <vector>
 
 #include "platform/FileNames.h"
+#include "platform/FileWrite.h"
 #include "platform/SoundPlayer.h"
 #include "src/DuelApp.h"
 #include "src/replay/FrameJson.h"
@@ -23,6 +26,15 @@ using namespace camduel::frame;
 using namespace camduel::platform;
 using namespace camduel::vision;
 
+namespace {
+
+// Set by SIGINT or SIGTERM; the run stops after the line it is writing.
+volatile sig_atomic_t stopSignal = 0;
+
+void onStopSignal(int signal) { stopSignal = signal; }
+
+}  // namespace
+
 int runHeadless(const ReplayOptions& options) {
     // Mix without a sound card, so every sound the game starts is reported
     // whatever devices the machine has; SDL's disk driver is left alone for
@@ -31,20 +43,31 @@ int runHeadless(const ReplayOptions& options) {
     if (driver == nullptr || std::strcmp(driver, "disk") != 0) setenv("SDL_AUDIODRIVER", "dummy", 1);
 
     // The JSON stream keeps standard output to itself; the game's log lines
-    // go to standard error.
+    // go to standard error. Each line is one unbuffered write, so whatever
+    // ends the run leaves only whole lines behind.
     std::fflush(stdout);
     const int jsonFd = dup(STDOUT_FILENO);
-    FILE* json = jsonFd >= 0 ? fdopen(jsonFd, "w") : nullptr;
-    if (json == nullptr || dup2(STDERR_FILENO, STDOUT_FILENO) < 0) {
+    if (jsonFd < 0 || dup2(STDERR_FILENO, STDOUT_FILENO) < 0) {
         return reportFailure({1, "cannot set up the output streams"});
     }
+
+    // Interrupt and terminate finish the line being written, then end the
+    // run with the usual 128 + signal status.
+    struct sigaction stop {};
+    stop.sa_handler = onStopSignal;
+    sigemptyset(&stop.sa_mask);
+    sigaction(SIGINT, &stop, nullptr);
+    sigaction(SIGTERM, &stop, nullptr);
 
     std::vector<std::string> sounds;
     SoundPlayer::setPlayObserver([&sounds](const std::string& path) { sounds.push_back(baseName(path)); });
 
-    int status = 0;
     std::optional<FrameRecorder> recorder;
     if (!options.recordPattern.empty()) recorder.emplace(options.recordPattern);
+
+    int status = 0;
+    int frame = 0;
+    int quietSeconds = 0;  // waited in a row for the next frame
     {
         DuelApp app;
         app.grabber.setFrameSource(makeReplaySource(options, false));
@@ -54,28 +77,50 @@ int runHeadless(const ReplayOptions& options) {
         if (!app.grabber.isOpen()) {
             status = 2;
         } else {
-            int frame = 0;
-            while (options.frames < 0 || frame < options.frames) {
-                if (!app.grabber.waitForFrame(60000)) {
-                    if (!app.grabber.sourceFinished()) {
-                        status = reportFailure({1, "no frame arrived for a minute; giving up"});
+            while ((options.frames < 0 || frame < options.frames) && stopSignal == 0) {
+                if (!app.grabber.waitForFrame(1000)) {
+                    if (app.grabber.sourceFinished()) {
+                        const std::string failure = app.grabber.sourceFailure();
+                        if (!failure.empty()) status = reportFailure({3, failure + "; replay stopped after " +
+                                                                             std::to_string(frame) + " frames"});
+                        break;
                     }
-                    break;
+                    if (++quietSeconds >= 60) {
+                        status = reportFailure({1, "no frame arrived for a minute; giving up"});
+                        break;
+                    }
+                    continue;
                 }
+                quietSeconds = 0;
                 sounds.clear();
                 app.update();
                 if (!app.grabber.hasNewFrame()) continue;
                 if (recorder)
                     recorder->record(app.grabber.getFramePixels(), app.grabber.getWidth(), app.grabber.getHeight());
-                std::fprintf(json, "%s\n", frameJson(frame, app, sounds).c_str());
+                const std::string line = frameJson(frame, app, sounds) + "\n";
+                if (!writeAll(jsonFd, line.data(), line.size())) {
+                    // A reader that has gone (| head) is no error of ours to
+                    // explain; anything else is.
+                    if (errno != EPIPE)
+                        reportFailure({1, std::string("cannot write to standard output: ") + std::strerror(errno)});
+                    status = 1;
+                    break;
+                }
                 ++frame;
             }
         }
         SoundPlayer::setPlayObserver(nullptr);
     }
     SoundPlayer::closeSoundSystem();
-    if (std::fclose(json) != 0) status = status ? status : 1;
-    if (recorder && recorder->failed()) status = status ? status : 1;
+    if (close(jsonFd) != 0 && status == 0) {
+        status = reportFailure({1, std::string("cannot write to standard output: ") + std::strerror(errno)});
+    }
+    if (recorder && recorder->failed() && status == 0) status = 1;
+    if (stopSignal != 0 && status == 0) {
+        reportFailure({0, std::string(stopSignal == SIGINT ? "interrupted" : "terminated") + " after " +
+                              std::to_string(frame) + " frames"});
+        status = 128 + stopSignal;
+    }
     return status;
 }
 

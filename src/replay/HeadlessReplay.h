@@ -8,7 +8,8 @@
 namespace camduel {
 
 // Runs the game over the whole input; the tool's exit status (0 replayed,
-// 1 output trouble or a stalled input, 2 an input that does not open).
+// 1 output trouble or a stalled input, 2 an input that does not open, 3 an
+// input broken off part-way, 128 + signal after SIGINT or SIGTERM).
 int runHeadless(const ReplayOptions& options);
 
 }  // namespace camduel

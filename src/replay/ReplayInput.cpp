@@ -1,11 +1,14 @@
 #include "src/replay/ReplayInput.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 
 #include "platform/CameraSource.h"
+#include <opencv2/imgcodecs.hpp>
+
 #include "platform/FileSource.h"
 #include "src/DuelApp.h"
 #include "src/replay/DemoSource.h"
@@ -39,6 +42,28 @@ std::optional<ReplayFailure> probeCamera(const std::string& device) {
     const bool opened = probe.open(DuelApp::frameWidth, DuelApp::frameHeight);
     probe.close();
     if (!opened) return ReplayFailure{2, "cannot open camera '" + device + "' (see v4l2-ctl --list-devices)"};
+    return std::nullopt;
+}
+
+std::optional<ReplayFailure> checkSnapshotTargets(const ReplayOptions& options) {
+    for (const auto& [frame, file] : options.snapshots) {
+        const std::string::size_type slash = file.find_last_of('/');
+        const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : file.substr(0, slash);
+        struct stat info {};
+        if (stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
+            return ReplayFailure{2, "snapshot '" + file + "': folder '" + folder + "' does not exist"};
+        if (access(folder.c_str(), W_OK) != 0)
+            return ReplayFailure{2, "snapshot '" + file + "': folder '" + folder + "' is not writable (" +
+                                        std::strerror(errno) + ")"};
+        bool writable = false;
+        try {
+            writable = cv::haveImageWriter(file);
+        } catch (const cv::Exception&) {
+            writable = false;
+        }
+        if (!writable)
+            return ReplayFailure{2, "snapshot '" + file + "': no image writer for its extension (try .png)"};
+    }
     return std::nullopt;
 }
 

@@ -19,7 +19,12 @@ namespace camduel {
 // is refused before the window opens. Empty when it opens.
 [[nodiscard]] std::optional<ReplayFailure> probeCamera(const std::string& device);
 
-// The source for the options' input (a live camera with --camera). Paced: frames at the input's rate (the
+// Checks every --snapshot target before the replay starts: its folder must
+// exist and be writable, and OpenCV must have an image writer for its
+// extension. Empty when all can be written.
+[[nodiscard]] std::optional<ReplayFailure> checkSnapshotTargets(const ReplayOptions& options);
+
+// The source for the options' input. Paced: frames at the input's rate (the
 // demo and image sequences at options.fps), as a camera would deliver them;
 // otherwise each frame as soon as it is asked for.
 [[nodiscard]] std::unique_ptr<platform::FrameSource> makeReplaySource(const ReplayOptions& options, bool paced);

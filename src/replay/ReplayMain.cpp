@@ -42,6 +42,7 @@ int main(int argc, char** argv) {
     } else if (!options.demo) {
         if (const std::optional<ReplayFailure> failure = probeInput(options.input)) return reportFailure(*failure);
     }
+    if (const std::optional<ReplayFailure> failure = checkSnapshotTargets(options)) return reportFailure(*failure);
     if (options.headless) return runHeadless(options);
 
     GlutWindow window;

@@ -66,10 +66,21 @@ const char* const kUsage =
     "([[x, y], ...] of the blobs left after the aim step) and sounds (the sound\n"
     "files started during that frame, in order).\n"
     "\n"
-    "Exit status: 0 when the input was replayed, 2 for bad arguments or an\n"
-    "input or camera that cannot be read, 1 when a snapshot or a recorded frame\n"
-    "cannot be written (a recording failure ends the recording with one error\n"
-    "line; the tool carries on and exits with 1 at the end).\n";
+    "An option given twice counts with its last value; two inputs, or two\n"
+    "--snapshot for one frame, are refused. Image sequences may mix sizes and\n"
+    "greyscale, colour, RGBA and 16-bit PNGs.\n"
+    "\n"
+    "Exit status: 0 when the input was replayed; 2 for bad arguments, an input\n"
+    "or camera that cannot be read, or a snapshot target found unusable at\n"
+    "start-up (folder missing or not writable, no image writer for its\n"
+    "extension); 1 when a snapshot or a recorded frame could not be written (a\n"
+    "recording failure ends the recording with one error line; the tool carries\n"
+    "on and exits with 1 at the end), when a snapshot's frame never came (input\n"
+    "ended, Escape, window closed), or when standard output could not be written\n"
+    "(quietly when the reader has gone); 3 when a frame in the middle of the\n"
+    "input cannot be read (\"frame N unreadable\"; the lines before it are kept);\n"
+    "130 and 143 when SIGINT or SIGTERM end a headless run (after a whole last\n"
+    "line).\n";
 
 bool parseInt(const std::string& text, int& value) {
     if (text.empty() || text[0] < '0' || text[0] > '9') return false;

@@ -29,7 +29,8 @@ struct ReplayOptions {
 };
 
 // Why the tool stops short, and with which exit status: 2 for bad arguments
-// or an unreadable input, 1 for trouble writing output.
+// or an unreadable input, 1 for trouble writing output, 3 for an input that
+// breaks off part-way.
 struct ReplayFailure {
     int status = 2;
     std::string message;

@@ -1,9 +1,7 @@
 #include "src/replay/ReplayWindowApp.h"
 
-#include <unistd.h>
+#include <GL/freeglut.h>
 
-#include <cstdio>
-#include <iostream>
 #include <string>
 #include <vector>
 
@@ -12,6 +10,7 @@
 
 #include "frame/FrameLoop.h"
 #include "frame/Runner.h"
+#include "platform/FileWrite.h"
 #include "platform/Screenshot.h"
 #include "src/replay/ReplayInput.h"
 #include "src/replay/ReplayStart.h"
@@ -24,18 +23,31 @@ using namespace camduel::vision;
 
 namespace {
 
-// Saves what the window shows now (before the frame swaps it) as a PNG file.
-bool saveWindow(const std::string& file) {
+constexpr int kEscape = 27;
+
+// Saves what the window shows now (before the frame swaps it) as an image
+// file: encoded in memory, then written whole beside the target and renamed,
+// so the target is either complete or untouched. Empty on success.
+std::string saveWindow(const std::string& file) {
     const int width = getWindowWidth(), height = getWindowHeight();
     std::vector<unsigned char> rgb = readWindowPixelsRgb(width, height);
-    if (rgb.empty()) return false;
+    if (rgb.empty()) return "the window has no pixels";
     cv::Mat bgr;
     cv::cvtColor(cv::Mat(height, width, CV_8UC3, rgb.data()), bgr, cv::COLOR_RGB2BGR);
+    std::vector<unsigned char> encoded;
+    const std::string::size_type dot = file.find_last_of('.');
     try {
-        return cv::imwrite(file, bgr);
+        if (dot == std::string::npos || !cv::imencode(file.substr(dot), bgr, encoded)) return "cannot encode the image";
     } catch (const cv::Exception&) {
-        return false;
+        return "cannot encode the image";
     }
+    return replaceFile(file, std::string(encoded.begin(), encoded.end()));
+}
+
+void onWindowClosed() {
+    if (programIsEnding()) return;
+    if (auto* app = dynamic_cast<ReplayWindowApp*>(getCurrentApp())) app->finish(0, "the window was closed");
+    endProgram();
 }
 
 }  // namespace
@@ -51,6 +63,8 @@ ReplayWindowApp::ReplayWindowApp(const ReplayOptions& options) : options(options
 void ReplayWindowApp::setup() {
     DuelApp::setup();
     applyStartSettings(*this, options);
+    // Replaces the frame's close handler, which would end with status 0.
+    glutCloseFunc(onWindowClosed);
 }
 
 void ReplayWindowApp::update() {
@@ -70,27 +84,35 @@ void ReplayWindowApp::draw() {
     if (snapshot != options.snapshots.end()) {
         const std::string file = snapshot->second;
         options.snapshots.erase(snapshot);
-        if (!saveWindow(file)) {
-            endProgram(reportFailure({1, "cannot write snapshot '" + file + "'"}));
+        const std::string failure = saveWindow(file);
+        if (!failure.empty()) {
+            finish(reportFailure({1, "cannot write snapshot '" + file + "': " + failure}), "the replay stopped");
             return;
         }
     }
     if (endAfterDraw) {
-        for (const auto& missed : options.snapshots)
-            reportFailure({1, "the input ended before frame " + std::to_string(missed.first) + "; '" + missed.second +
-                              "' not written"});
-        endProgram(options.snapshots.empty() && !(recorder && recorder->failed()) ? 0 : 1);
+        const std::string failure = grabber.sourceFailure();
+        if (!failure.empty()) {
+            finish(reportFailure({3, failure + "; replay stopped after " + std::to_string(processedFrames) + " frames"}),
+                   "the replay stopped");
+            return;
+        }
+        finish(0, "the input ended");
     }
 }
 
-void ReplayWindowApp::exit() {
-    if (!recorder || !recorder->failed()) return;
-    // The frame ends the program with status 0 here and this hook runs inside
-    // that exit; the recording failure changes the status to 1, after the
-    // output the game wrote has been flushed.
-    std::cout.flush();
-    std::fflush(nullptr);
-    _exit(1);
+void ReplayWindowApp::keyPressed(int key) {
+    DuelApp::keyPressed(key);
+    if (key == kEscape && owesFailure()) finish(0, "Escape ended the replay");
+}
+
+bool ReplayWindowApp::owesFailure() const { return !options.snapshots.empty() || (recorder && recorder->failed()); }
+
+void ReplayWindowApp::finish(int status, const std::string& before) {
+    for (const auto& missed : options.snapshots)
+        reportFailure({1, before + " before frame " + std::to_string(missed.first) + "; '" + missed.second +
+                          "' not written"});
+    endProgram(status == 0 && owesFailure() ? 1 : status);
 }
 
 }  // namespace camduel

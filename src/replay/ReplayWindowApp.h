@@ -2,9 +2,11 @@
 
 // The replay in the game's window: the game, fed by the replay's source at
 // the input's pace, counting camera frames so that snapshots can be taken
-// right after a given frame has been drawn, and ending with the input.
+// right after a given frame has been drawn, recording the frames when asked,
+// and ending with the input.
 
 #include <optional>
+#include <string>
 
 #include "src/DuelApp.h"
 #include "src/replay/FrameRecorder.h"
@@ -16,18 +18,29 @@ class ReplayWindowApp : public DuelApp {
 public:
     explicit ReplayWindowApp(const ReplayOptions& options);
 
-    // The game's setup, then the start-up settings of the options.
+    // The game's setup, then the start-up settings of the options; closing
+    // the window then reports snapshots not yet written, as Escape does.
     void setup() override;
     void update() override;
     // Draws the game, saves a snapshot due for the frame just drawn and, after
     // the last frame, ends the program: status 0, or 1 when a snapshot could
-    // not be written or its frame never came, or a frame not recorded.
+    // not be written or its frame never came, or a frame was not recorded.
     void draw() override;
-    // Escape or closing the window end the program with status 0; after a
-    // recording failure the status is 1 instead.
-    void exit() override;
+    // The game's keys; Escape with snapshots still to come or after a
+    // recording failure ends the program through finish.
+    void keyPressed(int key) override;
+
+    // Ends the program: reports every snapshot not written, saying why
+    // (`before` completes "... before frame N"), and exits with `status`, or
+    // 1 when status was 0 and a snapshot is missing or a frame was not
+    // recorded.
+    void finish(int status, const std::string& before);
 
 private:
+    // Something went wrong that Escape or closing the window must not turn
+    // into a clean status 0.
+    [[nodiscard]] bool owesFailure() const;
+
     ReplayOptions options;  // snapshots are crossed off as they are written
     std::optional<FrameRecorder> recorder;
     int processedFrames = 0;

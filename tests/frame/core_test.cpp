@@ -58,6 +58,36 @@ TEST(DataPath, MakeAbsolutePrefixesTheWorkingDirectory) {
     }
 }
 
+TEST(DataPath, MakeAbsoluteWithoutAReadableWorkingDirectoryStaysRelative) {
+    // A working directory that was removed cannot be read back.
+    char home[4096];
+    ASSERT_NE(getcwd(home, sizeof home), nullptr);
+    char scratch[] = "/tmp/camduel-gone-XXXXXX";
+    ASSERT_NE(mkdtemp(scratch), nullptr);
+    ASSERT_EQ(chdir(scratch), 0);
+    ASSERT_EQ(rmdir(scratch), 0);
+
+    std::string plain = "laser1.wav";
+    const std::string relative = dataPath(plain);
+    std::string first = "laser1.wav", second = "explode.wav";
+    std::string firstResult, secondResult, logged;
+    {
+        CaptureStdout capture;
+        firstResult = dataPath(first, true);
+        secondResult = dataPath(second, true);
+        logged = capture.text();
+    }
+    ASSERT_EQ(chdir(home), 0);
+
+    EXPECT_EQ(firstResult, relative);
+    EXPECT_EQ(first, relative);
+    std::string explode = "explode.wav";
+    EXPECT_EQ(secondResult, dataPath(explode));
+    EXPECT_EQ(logged,
+              "WARNING: cannot read the working directory (No such file or directory); data paths stay relative\n")
+        << "one line, however many paths";
+}
+
 TEST(LogMessage, PrefixesLevelsAtOrAboveWarningAndDropsTheRest) {
     struct Case {
         const char* name;

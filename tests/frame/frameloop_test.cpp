@@ -66,7 +66,7 @@ TEST_F(FrameLoop, ConstructionResetsTheClassWideState) {
     state().framesSinceResize = 4;
     state().smoothedFrameRate = 1.0f;
     state().lastFrameSeconds = 0.5;
-    state().lastFrameStart = 3.0f;
+    state().lastFrameStart = 3000;
     state().frameRateLimited = true;
     state().millisPerFrame = 16;
     state().lastIdleMillis = 77;
@@ -87,7 +87,7 @@ TEST_F(FrameLoop, ConstructionResetsTheClassWideState) {
     EXPECT_EQ(state().framesSinceResize, 0);
     EXPECT_EQ(state().smoothedFrameRate, 60.0f);
     EXPECT_EQ(state().lastFrameSeconds, 0.0);
-    EXPECT_EQ(state().lastFrameStart, 0.0f);
+    EXPECT_EQ(state().lastFrameStart, 0);
     EXPECT_FALSE(state().frameRateLimited);
     EXPECT_EQ(state().millisPerFrame, 0);
     EXPECT_TRUE(state().screenSetupEnabled);
@@ -97,38 +97,34 @@ TEST_F(FrameLoop, ConstructionResetsTheClassWideState) {
 }
 
 TEST_F(FrameLoop, FrameTimingSmoothsInSinglePrecision) {
-    const float nan = std::numeric_limits<float>::quiet_NaN();
     struct Case {
         const char* name;
-        float lastStart;
-        float now;
+        int lastStart;  // elapsed milliseconds
+        int now;
         bool rateUpdated;
     };
     const Case cases[] = {
-        {"16 ms", 1.000f, 1.016f, true},
-        {"1 ms", 2.500f, 2.501f, true},
-        {"same millisecond", 1.234f, 1.234f, false},
-        {"clock went back", 2.0f, 1.5f, false},
-        {"not a number", 1.0f, nan, false},
-        {"first pass after a long setup", 0.0f, 3.217f, true},
+        {"16 ms", 1000, 1016, true},
+        {"1 ms", 2500, 2501, true},
+        {"same millisecond", 1234, 1234, false},
+        {"clock went back", 2000, 1500, false},
+        {"across the 32-bit wrap", 2147483640, -2147483640, true},
+        {"first pass after a long setup", 0, 3217, true},
     };
     for (const Case& c : cases) {
         state().smoothedFrameRate = 60.0f;
         state().lastFrameStart = c.lastStart;
         updateFrameTiming(c.now);
 
-        const float d = c.now - c.lastStart;
+        const int millis = static_cast<std::int32_t>(static_cast<std::uint32_t>(c.now) -
+                                                     static_cast<std::uint32_t>(c.lastStart));
+        const float d = static_cast<float>(millis) / 1000.0f;
         const float factorOld = 0.9f;
         const float factorNew = 0.1f;
         const float expectedRate = c.rateUpdated ? factorOld * 60.0f + factorNew * (1.0f / d) : 60.0f;
         EXPECT_EQ(state().smoothedFrameRate, expectedRate) << c.name;
-        if (std::isnan(c.now)) {
-            EXPECT_TRUE(std::isnan(state().lastFrameSeconds)) << c.name;
-            EXPECT_TRUE(std::isnan(state().lastFrameStart)) << c.name;
-        } else {
-            EXPECT_EQ(state().lastFrameSeconds, static_cast<double>(d)) << c.name;
-            EXPECT_EQ(state().lastFrameStart, c.now) << c.name;
-        }
+        EXPECT_EQ(state().lastFrameSeconds, static_cast<double>(d)) << c.name;
+        EXPECT_EQ(state().lastFrameStart, c.now) << c.name;
     }
 }
 
@@ -136,24 +132,50 @@ TEST_F(FrameLoop, FrameTimingDiffersFromADoublePrecisionBlend) {
     // 0.9 and 0.1 as floats are not 0.9 and 0.1: the blend must use the float
     // factors, or the smoothed rate drifts from the reference figures.
     state().smoothedFrameRate = 60.0f;
-    state().lastFrameStart = 1.0f;
-    updateFrameTiming(1.05f);  // a 50 ms frame
-    const float d = 1.05f - 1.0f;
+    state().lastFrameStart = 1000;
+    updateFrameTiming(1012);  // a 12 ms frame
+    const float d = 12.0f / 1000.0f;
     const float inDouble = static_cast<float>(0.9 * 60.0 + 0.1 * (1.0 / static_cast<double>(d)));
     const float inFloat = 0.9f * 60.0f + 0.1f * (1.0f / d);
     ASSERT_NE(inDouble, inFloat) << "the case no longer tells the two apart";
     EXPECT_EQ(state().smoothedFrameRate, inFloat);
-    EXPECT_EQ(state().smoothedFrameRate, 56.0f);
+    EXPECT_EQ(state().smoothedFrameRate, 62.3333359f);
 }
 
 TEST_F(FrameLoop, TwoPassesInTheSameMillisecondKeepTheRate) {
     fakeNow = 1016;
-    updateFrameTiming(elapsedSeconds());
+    updateFrameTiming(elapsedMillis());
     const float rateAfterFirst = state().smoothedFrameRate;
     EXPECT_NE(rateAfterFirst, 60.0f);
-    updateFrameTiming(elapsedSeconds());
+    updateFrameTiming(elapsedMillis());
     EXPECT_EQ(state().smoothedFrameRate, rateAfterFirst);
     EXPECT_EQ(state().lastFrameSeconds, 0.0);
+}
+
+TEST_F(FrameLoop, FrameTimingStaysExactAfterHoursOfRunning) {
+    // Frame lengths measured 20 hours and 24 days after the origin; seconds
+    // held in a float cannot tell 16 ms from 15.6 or 31.3 ms there.
+    struct Case {
+        const char* name;
+        std::uint32_t sinceOrigin;
+        std::uint32_t frameMillis;
+    };
+    const Case cases[] = {
+        {"16 ms after 20 hours", 72000000u, 16u},
+        {"17 ms after 20 hours", 72000003u, 17u},
+        {"33 ms after 24 days", 2073600000u, 33u},
+    };
+    for (const Case& c : cases) {
+        state().smoothedFrameRate = 60.0f;
+        fakeNow = 1000 + c.sinceOrigin;
+        updateFrameTiming(elapsedMillis());
+        const float rateBefore = state().smoothedFrameRate;
+        fakeNow += c.frameMillis;
+        updateFrameTiming(elapsedMillis());
+        const float d = static_cast<float>(c.frameMillis) / 1000.0f;
+        EXPECT_EQ(state().lastFrameSeconds, static_cast<double>(d)) << c.name;
+        EXPECT_EQ(state().smoothedFrameRate, 0.9f * rateBefore + 0.1f * (1.0f / d)) << c.name;
+    }
 }
 
 TEST_F(FrameLoop, TargetFrameRateSetsTheCap) {
@@ -208,6 +230,34 @@ TEST_F(FrameLoop, IdlePassSleepsOutTheRestOfACappedFrame) {
         runIdlePass(fakeSleep);
         EXPECT_EQ(sleeps, c.expectedSleeps) << c.name;
         EXPECT_EQ(state().lastIdleMillis, elapsedMillis()) << c.name << ": taken after the sleep";
+    }
+}
+
+TEST_F(FrameLoop, IdlePassNeverSleepsLongerThanOneFrame) {
+    // A ten-minute run, then the elapsed-time origin is reset: the last idle
+    // pass lies "in the future" of the new origin.
+    struct Case {
+        const char* name;
+        std::uint32_t lastIdle;  // elapsed milliseconds at the last idle pass
+        std::uint32_t advance;   // clock steps after the reset
+    };
+    const Case cases[] = {
+        {"right after a reset", 600000u, 0u},
+        {"a little after a reset", 600000u, 3u},
+        {"clock origin just behind the last pass", 20u, 1u},
+    };
+    for (const Case& c : cases) {
+        window->setTargetFrameRate(60.0f);
+        state().frameCount = 3;
+        fakeNow = 1000;
+        resetElapsedTime();
+        state().lastIdleMillis = static_cast<int>(c.lastIdle);
+        fakeNow += c.advance;
+        sleeps.clear();
+        runIdlePass(fakeSleep);
+        ASSERT_EQ(sleeps.size(), 1u) << c.name;
+        EXPECT_GE(sleeps[0], 0) << c.name;
+        EXPECT_LE(sleeps[0], state().millisPerFrame) << c.name;
     }
 }
 

@@ -7,6 +7,8 @@
 #   escape   - Escape ends the program with status 0 and runs the exit
 #              sequence once, in order
 #   close    - a window-manager close request does the same
+#   gamemode - a game mode the display cannot enter is reported, and the
+#              program runs in a normal window instead
 #
 # usage: window_process_test.sh CASE PROBE_APP XWIN
 # Exits 77 (skipped) without a DISPLAY.
@@ -130,15 +132,18 @@ displaystring)
     ;;
 gamemode)
     # Xvfb cannot switch to 32 bits per pixel at 60 Hz: the frame reports it
-    # and tries anyway; what GLUT does then is GLUT's affair.
-    "$probe" --mode 2 >"$work/out.txt" 2>"$work/err.txt" &
-    app_pid=$!
-    wait_for_exit
+    # and carries on in a normal window, which runs and ends as usual.
+    start_probe --mode 2
     expect_eq "game mode message" "$(sed -n 1p "$work/out.txt")" \
         "ERROR: game mode error: selected format (1024x768:32@60) not available "
     # The message's own line end and the log's: an empty line, then setup.
     expect_eq "line after the message" "$(sed -n 2p "$work/out.txt")" ""
     expect_eq "setup follows" "$(sed -n 3p "$work/out.txt")" "setup"
+    expect_eq "fallback window size" "$("$xwin" size "$window")" "1024x768"
+    xdotool keydown --window "$window" Escape
+    wait_for_exit
+    expect_eq "exit status" "$status" "0"
+    check_exit_sequence "keyPressed 27|sound closed|exit hook|exit event|app destroyed|"
     ;;
 escape)
     start_probe

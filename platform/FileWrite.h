@@ -1,0 +1,27 @@
+#pragma once
+
+// Checked writing of output files and streams.
+//
+// Provides: a write of a whole buffer to a descriptor that retries short and
+// interrupted writes and reports the first failure; and replacing a file by
+// a complete new version, so that a reader (or a crash) never sees a partly
+// written file at its name.
+// Relies on: POSIX open, write, fsync and rename.
+// Limits on Linux: the replacement is atomic only within one filesystem; the
+// temporary file is made in the target's own folder for that reason, and is
+// left behind if the process is killed between creating and renaming it.
+
+#include <cstddef>
+#include <string>
+
+namespace camduel::platform {
+
+// False at the first failed write, with errno set.
+[[nodiscard]] bool writeAll(int fd, const char* data, std::size_t size);
+
+// Writes `bytes` to a temporary file beside `path`, then renames it to
+// `path`. Empty on success, otherwise why it failed; `path` is then untouched
+// and the temporary file removed.
+[[nodiscard]] std::string replaceFile(const std::string& path, const std::string& bytes);
+
+}  // namespace camduel::platform
