@@ -1,8 +1,6 @@
 #include "src/replay/FrameRecorder.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -12,6 +10,8 @@
 #include <opencv2/core.hpp>
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
+
+#include "platform/FileWrite.h"
 
 namespace camduel {
 
@@ -38,38 +38,6 @@ bool makeFolders(const std::string& dir, std::string& why) {
     if (stat(dir.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
         why = "'" + dir + "' is not a folder";
         return false;
-    }
-    return true;
-}
-
-// Owns an open file descriptor.
-class FileHandle {
-public:
-    explicit FileHandle(int fd) : fd(fd) {}
-    ~FileHandle() {
-        if (fd >= 0) ::close(fd);
-    }
-    FileHandle(const FileHandle&) = delete;
-    FileHandle& operator=(const FileHandle&) = delete;
-    int get() const { return fd; }
-    // Closes now; false when the close reports an error (a late write error).
-    bool close() {
-        const int result = ::close(fd);
-        fd = -1;
-        return result == 0;
-    }
-
-private:
-    int fd;
-};
-
-bool writeAll(int fd, const std::vector<unsigned char>& bytes) {
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += static_cast<size_t>(n);
     }
     return true;
 }
@@ -133,28 +101,10 @@ bool FrameRecorder::writeFile(const std::string& file, const unsigned char* rgb,
         why = "PNG encoding failed";
         return false;
     }
-    // A hidden name in the same folder, so the rename stays on one file system
-    // and the sequence reader never sees a partial file.
-    const size_t name = nameStart(file);
-    const std::string temporary = file.substr(0, name) + "." + file.substr(name) + ".partial";
-    FileHandle out(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
-    if (out.get() < 0) {
-        why = std::strerror(errno);
-        return false;
-    }
-    const bool wrote = writeAll(out.get(), png);
-    const int writeError = errno;
-    if (!wrote || !out.close()) {
-        why = std::strerror(wrote ? errno : writeError);
-        ::unlink(temporary.c_str());
-        return false;
-    }
-    if (std::rename(temporary.c_str(), file.c_str()) != 0) {
-        why = std::strerror(errno);
-        ::unlink(temporary.c_str());
-        return false;
-    }
-    return true;
+    // Written whole beside the target, then renamed, so the sequence reader
+    // never sees a partial file.
+    why = platform::replaceFile(file, std::string(png.begin(), png.end()));
+    return why.empty();
 }
 
 }  // namespace camduel
