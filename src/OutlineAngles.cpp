@@ -52,10 +52,17 @@ void StoredAtan2(const double* HWY_RESTRICT dy, const double* HWY_RESTRICT dx, f
     for (; i + lanes <= count; i += lanes) {
         const V y = hn::LoadU(d, dy + i), x = hn::LoadU(d, dx + i);
         const V ay = hn::Abs(y), ax = hn::Abs(x);
-        // Finite and non-zero in both: signed zeros, the infinities and NaN
-        // (for which every comparison fails) go to std::atan2.
-        const auto ordinary = hn::And(hn::And(hn::Lt(ay, inf), hn::Lt(ax, inf)), hn::And(hn::Gt(ay, zero), hn::Gt(ax, zero)));
-        const V r = octantAtan2(d, y, x);
+        // Finite and not both zero: a zero-length step, the infinities and
+        // NaN (for which every comparison fails) go to std::atan2.
+        const auto ordinary =
+            hn::And(hn::And(hn::Lt(ay, inf), hn::Lt(ax, inf)), hn::Or(hn::Gt(ay, zero), hn::Gt(ax, zero)));
+        V r = octantAtan2(d, y, x);
+        // Steps along an axis have exact results, with the sign of a zero dy
+        // kept: atan2(+-0, x > 0) = +-0, atan2(+-0, x < 0) = +-pi,
+        // atan2(y, +-0) = +-pi/2 with the sign of y.
+        r = hn::IfThenElse(hn::Eq(ay, zero),
+                           hn::CopySign(hn::IfThenElse(hn::Lt(x, zero), hn::Set(d, 3.141592653589793), zero), y), r);
+        r = hn::IfThenElse(hn::Eq(ax, zero), hn::CopySign(hn::Set(d, 1.5707963267948966), y), r);
         const V e = hn::Mul(hn::Abs(r), bound);
         const auto lo = hn::DemoteTo(df, hn::Sub(r, e));
         const auto hi = hn::DemoteTo(df, hn::Add(r, e));

@@ -4,8 +4,9 @@
 // (dy, dx) steps at once, bit for bit what float(std::atan2(dy, dx)) gives.
 // A vectorised double-precision arc tangent decides a lane only when its
 // result, widened by an error bound far above the method's own error, still
-// rounds to one float; every other lane (zeros, infinities, NaN, and results
-// next to a rounding boundary) takes std::atan2. The vector width is chosen at
+// rounds to one float; steps along an axis get their exact results, and every
+// other lane (zero-length steps, infinities, NaN, and results next to a
+// float rounding boundary) takes std::atan2. The vector width is chosen at
 // run time like the segmentation's (see RuleSegmentation.h).
 
 #include <cstddef>
