@@ -133,36 +133,28 @@ void DuelApp::smoothOutline(const std::vector<Point>& in, std::vector<Point>& ou
     out.assign(in.size(), Point());
     if (n == 0) return;
 
-    if (hasSmallWholeCoordinates(in)) {
-        // Every partial sum is a whole number below 2^24, so the single-
-        // precision sums of 101 points are exact in any order and equal the
-        // integer sums. Those come from prefix sums over the outline and its
-        // first 101 points again (for the wrap): each window is a difference
-        // of two prefixes. The prefixes are kept in wrapping 32-bit unsigned
-        // arithmetic: they may overflow on long outlines, but the difference
-        // of two is still the exact window sum, which is far inside int32.
-        thread_local std::vector<uint32_t> prefix;
-        const size_t extended = static_cast<size_t>(n) + smoothingWindow;
-        prefix.resize(3 * (extended + 1));
-        uint32_t* qx = prefix.data();
-        uint32_t* qy = qx + extended + 1;
-        uint32_t* qz = qy + extended + 1;
-        qx[0] = qy[0] = qz[0] = 0;
-        for (size_t j = 0, source = 0; j < extended; ++j) {
-            const Point& p = in[source];
-            qx[j + 1] = qx[j] + static_cast<uint32_t>(static_cast<int32_t>(p.x));
-            qy[j + 1] = qy[j] + static_cast<uint32_t>(static_cast<int32_t>(p.y));
-            qz[j + 1] = qz[j] + static_cast<uint32_t>(static_cast<int32_t>(p.z));
-            if (++source == static_cast<size_t>(n)) source = 0;
+    if (n >= smoothingWindow && hasSmallWholeCoordinates(in)) {
+        // Every partial sum is a whole number below 2^24, so single-precision
+        // addition is exact in any order: a sliding window gives the same
+        // bits as adding all 101 points for every output.
+        float sumX = 0.0f, sumY = 0.0f, sumZ = 0.0f;
+        for (int l = 0; l < smoothingWindow; ++l) {
+            sumX += in[l].x;
+            sumY += in[l].y;
+            sumZ += in[l].z;
         }
-        const float window = static_cast<float>(smoothingWindow);
-        int centre = smoothingRadius % n;  // (k + 50) mod n
+        int centre = smoothingRadius;          // (k + 50) mod n
+        int entering = smoothingWindow % n;    // (k + 101) mod n
         for (int k = 0; k < n; ++k) {
             Point& s = out[centre];
-            s.x = static_cast<float>(static_cast<int32_t>(qx[k + smoothingWindow] - qx[k])) / window;
-            s.y = static_cast<float>(static_cast<int32_t>(qy[k + smoothingWindow] - qy[k])) / window;
-            s.z = static_cast<float>(static_cast<int32_t>(qz[k + smoothingWindow] - qz[k])) / window;
+            s.x = sumX / static_cast<float>(smoothingWindow);
+            s.y = sumY / static_cast<float>(smoothingWindow);
+            s.z = sumZ / static_cast<float>(smoothingWindow);
+            sumX = (sumX + in[entering].x) - in[k].x;
+            sumY = (sumY + in[entering].y) - in[k].y;
+            sumZ = (sumZ + in[entering].z) - in[k].z;
             if (++centre == n) centre = 0;
+            if (++entering == n) entering = 0;
         }
         return;
     }
