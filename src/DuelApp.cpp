@@ -9,6 +9,8 @@
 #include "frame/DrawState.h"
 #include "src/Calibration.h"
 #include "src/ColourRule.h"
+#include "src/OutlineAngles.h"
+#include "src/RuleSegmentation.h"
 
 namespace camduel {
 
@@ -32,18 +34,6 @@ constexpr double quarterTurn = 1.5707963267948966;
 constexpr int shotSteps = 10;
 constexpr double shotStepLength = 15.0;
 constexpr double hitDistance = 30.0;
-
-// Writes four mask pixels (12 bytes: each pixel's 0 or 1 as three bytes of 0
-// or 255) with one 8-byte and one 4-byte store; the byte layout assumes a
-// little-endian machine.
-static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "mask stores are laid out little-endian");
-inline void storeGroup(unsigned char* out, uint64_t in0, uint64_t in1, uint64_t in2, uint64_t in3) {
-    const uint64_t low = ((0 - in0) & 0x0000000000FFFFFFull) | ((0 - in1) & 0x0000FFFFFF000000ull) |
-                         ((0 - in2) & 0xFFFF000000000000ull);
-    const uint32_t high = static_cast<uint32_t>(((0 - in2) & 0x000000FFull) | ((0 - in3) & 0xFFFFFF00ull));
-    std::memcpy(out, &low, sizeof low);
-    std::memcpy(out + 8, &high, sizeof high);
-}
 
 // True when every coordinate is a whole number small enough that any sum of
 // 101 of them, in any order, is exact in single precision.
@@ -83,13 +73,6 @@ void DuelApp::update() {
     if (!grabber.hasNewFrame()) return;
 
     segmentFrame(grabber.getFramePixels());
-    unsigned char* redMask = redMaskPixels.get();
-    unsigned char* blueMask = blueMaskPixels.get();
-
-    maskColorImg.setFromPixels(redMask, frameWidth, frameHeight);
-    redGrayImg = maskColorImg;
-    maskColorImg.setFromPixels(blueMask, frameWidth, frameHeight);
-    blueGrayImg = maskColorImg;
 
     blueFinder.findBlobs(blueGrayImg, minBlobArea, maxBlobArea, maxBlobs, /*findHoles=*/false,
                          /*useApproximation=*/false);
@@ -106,35 +89,43 @@ void DuelApp::update() {
     testHits(redFinder, blueShot, false);
 }
 
+namespace {
+
+// Whether the segmentation may write a grey image directly: the whole image,
+// frame-sized, contiguous, with no narrower region of interest.
+bool writableWhole(GrayscaleImage& image) {
+    const Rectangle roi = image.getROI();
+    return image.getWidth() == static_cast<float>(DuelApp::frameWidth) &&
+           image.getHeight() == static_cast<float>(DuelApp::frameHeight) && image.getPixels() != nullptr &&
+           roi.x == 0.0f && roi.y == 0.0f && roi.width == static_cast<float>(DuelApp::frameWidth) &&
+           roi.height == static_cast<float>(DuelApp::frameHeight);
+}
+
+}  // namespace
+
 void DuelApp::segmentFrame(const unsigned char* pixels) {
-    // Each rule is a box, so it splits into one test per channel. The tests
-    // are evaluated once per channel value into small tables (bit 0: the red
-    // rule's limits hold, bit 1: the blue rule's), and the pass over the
-    // frame only combines three table entries per pixel: the same verdicts as
-    // comparing every pixel, for any offsets.
-    const colour_rule::ColourRule red(colour_rule::redBase, redAdj);
-    const colour_rule::ColourRule blue(colour_rule::blueBase, bluAdj);
-    unsigned char passR[256], passG[256], passB[256];
-    unsigned char* const tables[3] = {passR, passG, passB};
-    for (int c = 0; c < 3; ++c) {
-        for (int v = 0; v < 256; ++v) {
-            tables[c][v] = static_cast<unsigned char>((red.holds(c, v) && red.holds(c + 3, v)) |
-                                                      (blue.holds(c, v) && blue.holds(c + 3, v)) << 1);
-        }
+    // Each rule is a box, so its six strict comparisons on byte values come
+    // down to one inclusive range per channel; one vectorised pass then
+    // writes both grey images and both masks, with the same verdicts as
+    // comparing every pixel in the rules' order, for any offsets.
+    using namespace rule_segmentation;
+    const ChannelRanges red = rangesOf(colour_rule::ColourRule(colour_rule::redBase, redAdj));
+    const ChannelRanges blue = rangesOf(colour_rule::ColourRule(colour_rule::blueBase, bluAdj));
+    constexpr int pixelCount = frameWidth * frameHeight;
+    if (writableWhole(redGrayImg) && writableWhole(blueGrayImg)) {
+        segment(pixels, pixelCount, red, blue,
+                Outputs{redGrayImg.getPixels(), blueGrayImg.getPixels(), redMaskPixels.get(), blueMaskPixels.get()});
+        return;
     }
-    unsigned char* redMask = redMaskPixels.get();
-    unsigned char* blueMask = blueMaskPixels.get();
-    // Four pixels at a time, so each mask gets its 12 bytes in two stores
-    // instead of twelve (230400 is a multiple of 12).
-    static_assert(maskBytes % 12 == 0, "the frame holds whole groups of four pixels");
-    for (int i = 0; i < maskBytes; i += 12) {
-        const uint64_t p0 = passR[pixels[i]] & passG[pixels[i + 1]] & passB[pixels[i + 2]];
-        const uint64_t p1 = passR[pixels[i + 3]] & passG[pixels[i + 4]] & passB[pixels[i + 5]];
-        const uint64_t p2 = passR[pixels[i + 6]] & passG[pixels[i + 7]] & passB[pixels[i + 8]];
-        const uint64_t p3 = passR[pixels[i + 9]] & passG[pixels[i + 10]] & passB[pixels[i + 11]];
-        storeGroup(redMask + i, p0 & 1u, p1 & 1u, p2 & 1u, p3 & 1u);
-        storeGroup(blueMask + i, p0 >> 1, p1 >> 1, p2 >> 1, p3 >> 1);
-    }
+    // Grey images of another shape (never the game's own): masks first, then
+    // the colour image's copy and conversion, with their checks and messages.
+    std::vector<unsigned char> scratch(2 * pixelCount);
+    segment(pixels, pixelCount, red, blue,
+            Outputs{scratch.data(), scratch.data() + pixelCount, redMaskPixels.get(), blueMaskPixels.get()});
+    maskColorImg.setFromPixels(redMaskPixels.get(), frameWidth, frameHeight);
+    redGrayImg = maskColorImg;
+    maskColorImg.setFromPixels(blueMaskPixels.get(), frameWidth, frameHeight);
+    blueGrayImg = maskColorImg;
 }
 
 void DuelApp::smoothOutline(const std::vector<Point>& in, std::vector<Point>& out) {
@@ -186,13 +177,22 @@ void DuelApp::smoothOutline(const std::vector<Point>& in, std::vector<Point>& ou
 }
 
 void DuelApp::assignDirections(std::vector<Point>& points) {
+    // The differences go to plain arrays so the arc tangents run on whole
+    // vectors of steps at a time.
     const size_t n = points.size();
+    thread_local std::vector<double> steps;
+    thread_local std::vector<float> angles;
+    steps.resize(2 * n);
+    angles.resize(n);
+    double* dy = steps.data();
+    double* dx = dy + n;
     for (size_t k = 0; k < n; ++k) {
         const Point& next = points[k + 1 == n ? 0 : k + 1];
-        const double dy = static_cast<double>(points[k].y) - static_cast<double>(next.y);
-        const double dx = static_cast<double>(points[k].x) - static_cast<double>(next.x);
-        points[k].z = static_cast<float>(std::atan2(dy, dx));
+        dy[k] = static_cast<double>(points[k].y) - static_cast<double>(next.y);
+        dx[k] = static_cast<double>(points[k].x) - static_cast<double>(next.x);
     }
+    outline_angles::storedAtan2(dy, dx, angles.data(), n);
+    for (size_t k = 0; k < n; ++k) points[k].z = angles[k];
 }
 
 Point DuelApp::sharpestTurn(const std::vector<Blob>& blobs) {

@@ -35,7 +35,10 @@ public:
     using frame::BaseApp::mouseReleased;
     void mouseReleased(int x, int y, int button) override;
 
-    // Classifies every pixel of a 320x240 RGB frame into both masks.
+    // Classifies every pixel of a 320x240 RGB frame by both rules into the
+    // grey images redGrayImg and blueGrayImg (0 or 255 per pixel) and the
+    // masks redMaskPixels and blueMaskPixels in one pass; maskColorImg
+    // carries a mask only when a grey image is not frame-sized.
     void segmentFrame(const unsigned char* pixels);
     void findAim(vision::ContourFinder& finder, frame::Point& aim);
     // An aim with any coordinate exactly 0 is no aim ((0, 0, 0) is what

@@ -9,11 +9,13 @@
 #include <cstdint>
 #include <cstdlib>
 #include <random>
+#include <string>
 
 #include <opencv2/imgproc.hpp>
 
 #include "platform/FrameSource.h"
 #include "src/DuelApp.h"
+#include "src/RuleSegmentation.h"
 
 using namespace camduel::frame;
 using namespace camduel::platform;
@@ -187,6 +189,40 @@ void BM_StageSegmentation(benchmark::State& state) {
 }
 BENCHMARK(BM_StageSegmentation)->Unit(benchmark::kMicrosecond);
 
+// The one-pass segmentation with each vector variant the CPU runs forced:
+// both grey images alone (arg 0) and with both three-byte masks too (arg 1).
+void BM_SegmentationVariant(benchmark::State& state, int64_t variant) {
+    using namespace camduel::rule_segmentation;
+    StagedGame game;
+    const colour_rule::ColourRule redRule(colour_rule::redBase, game.app.redAdj);
+    const colour_rule::ColourRule blueRule(colour_rule::blueBase, game.app.bluAdj);
+    const ChannelRanges red = rangesOf(redRule), blue = rangesOf(blueRule);
+    Outputs out{game.app.redGrayImg.getPixels(), game.app.blueGrayImg.getPixels(), nullptr, nullptr};
+    if (state.range(0) == 1) {
+        out.redRgb = game.app.redMaskPixels.get();
+        out.blueRgb = game.app.blueMaskPixels.get();
+    }
+    forceVariant(variant);
+    for (auto _ : state) {
+        segment(game.frame.data(), 320 * 240, red, blue, out);
+        benchmark::DoNotOptimize(out.redGrey);
+    }
+    forceVariant(0);
+}
+
+const bool variantsRegistered = [] {
+    for (int64_t v : camduel::rule_segmentation::runnableVariants()) {
+        benchmark::RegisterBenchmark((std::string("BM_SegmentationVariant/") + camduel::rule_segmentation::variantName(v)).c_str(),
+                                     BM_SegmentationVariant, v)
+            ->Arg(0)
+            ->Arg(1)
+            ->Unit(benchmark::kMicrosecond);
+    }
+    return true;
+}();
+
+// The former route from masks to grey images (colour image copy and grey
+// conversion), which the one-pass segmentation replaces; kept for comparison.
 void BM_StageGreyImages(benchmark::State& state) {
     StagedGame game;
     for (auto _ : state) {

@@ -1,0 +1,105 @@
+#include "src/OutlineAngles.h"
+
+#include <cmath>
+
+#undef HWY_TARGET_INCLUDE
+#define HWY_TARGET_INCLUDE "src/OutlineAngles.cpp"
+#include <hwy/foreach_target.h>  // IWYU pragma: keep
+#include <hwy/highway.h>
+#include <hwy/contrib/math/math-inl.h>
+
+HWY_BEFORE_NAMESPACE();
+namespace camduel::outline_angles {
+namespace HWY_NAMESPACE {
+namespace hn = hwy::HWY_NAMESPACE;
+
+// atan2 by octant: a = min(|dy|, |dx|) / max(|dy|, |dx|) lies in (0, 1] for
+// the lanes that use it; atan(a) is reflected into the right octant. Each
+// reflection is one rounded subtraction, so the result's error stays within a
+// few units in the last place of its magnitude.
+template <class D, class V>
+HWY_INLINE V octantAtan2(D d, V dy, V dx) {
+    const V ady = hn::Abs(dy), adx = hn::Abs(dx);
+    const V a = hn::Div(hn::Min(ady, adx), hn::Max(ady, adx));
+    V r = hn::Atan(d, a);
+    r = hn::IfThenElse(hn::Gt(ady, adx), hn::Sub(hn::Set(d, 1.5707963267948966), r), r);
+    r = hn::IfThenElse(hn::Lt(dx, hn::Zero(d)), hn::Sub(hn::Set(d, 3.141592653589793), r), r);
+    return hn::IfThenElse(hn::Lt(dy, hn::Zero(d)), hn::Neg(r), r);
+}
+
+void VectorAtan2(const double* HWY_RESTRICT dy, const double* HWY_RESTRICT dx, double* HWY_RESTRICT out,
+                 size_t count) {
+    const hn::ScalableTag<double> d;
+    const size_t lanes = hn::Lanes(d);
+    size_t i = 0;
+    for (; i + lanes <= count; i += lanes) hn::StoreU(octantAtan2(d, hn::LoadU(d, dy + i), hn::LoadU(d, dx + i)), d, out + i);
+    for (; i < count; ++i) out[i] = std::atan2(dy[i], dx[i]);
+}
+
+void StoredAtan2(const double* HWY_RESTRICT dy, const double* HWY_RESTRICT dx, float* HWY_RESTRICT out,
+                 size_t count) {
+    const hn::ScalableTag<double> d;
+    const hn::Rebind<float, decltype(d)> df;
+    using V = hn::Vec<decltype(d)>;
+    const size_t lanes = hn::Lanes(d);
+    const V inf = hn::Set(d, HUGE_VAL);
+    const V zero = hn::Zero(d);
+    const V bound = hn::Set(d, relativeErrorBound);
+    HWY_ALIGN float low[hn::MaxLanes(d)];
+    HWY_ALIGN float high[hn::MaxLanes(d)];
+    HWY_ALIGN double usable[hn::MaxLanes(d)];
+    size_t i = 0;
+    for (; i + lanes <= count; i += lanes) {
+        const V y = hn::LoadU(d, dy + i), x = hn::LoadU(d, dx + i);
+        const V ay = hn::Abs(y), ax = hn::Abs(x);
+        // Finite and not both zero: a zero-length step, the infinities and
+        // NaN (for which every comparison fails) go to std::atan2.
+        const auto ordinary =
+            hn::And(hn::And(hn::Lt(ay, inf), hn::Lt(ax, inf)), hn::Or(hn::Gt(ay, zero), hn::Gt(ax, zero)));
+        V r = octantAtan2(d, y, x);
+        // Steps along an axis have exact results, with the sign of a zero dy
+        // kept: atan2(+-0, x > 0) = +-0, atan2(+-0, x < 0) = +-pi,
+        // atan2(y, +-0) = +-pi/2 with the sign of y.
+        r = hn::IfThenElse(hn::Eq(ay, zero),
+                           hn::CopySign(hn::IfThenElse(hn::Lt(x, zero), hn::Set(d, 3.141592653589793), zero), y), r);
+        r = hn::IfThenElse(hn::Eq(ax, zero), hn::CopySign(hn::Set(d, 1.5707963267948966), y), r);
+        const V e = hn::Mul(hn::Abs(r), bound);
+        const auto lo = hn::DemoteTo(df, hn::Sub(r, e));
+        const auto hi = hn::DemoteTo(df, hn::Add(r, e));
+        if (hn::AllTrue(d, ordinary) && hn::AllTrue(df, hn::Eq(lo, hi))) {
+            hn::StoreU(lo, df, out + i);
+            continue;
+        }
+        hn::Store(lo, df, low);
+        hn::Store(hi, df, high);
+        hn::Store(hn::VecFromMask(d, ordinary), d, usable);
+        for (size_t l = 0; l < lanes; ++l) {
+            // The exact result lies between the two ends, and rounding to
+            // float is monotonic: equal ends decide it.
+            const bool decided = usable[l] != 0.0 && low[l] == high[l];
+            out[i + l] = decided ? low[l] : static_cast<float>(std::atan2(dy[i + l], dx[i + l]));
+        }
+    }
+    for (; i < count; ++i) out[i] = static_cast<float>(std::atan2(dy[i], dx[i]));
+}
+
+}  // namespace HWY_NAMESPACE
+}  // namespace camduel::outline_angles
+HWY_AFTER_NAMESPACE();
+
+#if HWY_ONCE
+namespace camduel::outline_angles {
+
+HWY_EXPORT(StoredAtan2);
+HWY_EXPORT(VectorAtan2);
+
+void storedAtan2(const double* dy, const double* dx, float* out, std::size_t count) {
+    HWY_DYNAMIC_DISPATCH(StoredAtan2)(dy, dx, out, count);
+}
+
+void vectorAtan2(const double* dy, const double* dx, double* out, std::size_t count) {
+    HWY_DYNAMIC_DISPATCH(VectorAtan2)(dy, dx, out, count);
+}
+
+}  // namespace camduel::outline_angles
+#endif  // HWY_ONCE

@@ -1,0 +1,26 @@
+#pragma once
+
+// Outline directions in bulk: the stored single-precision angle of many
+// (dy, dx) steps at once, bit for bit what float(std::atan2(dy, dx)) gives.
+// A vectorised double-precision arc tangent decides a lane only when its
+// result, widened by an error bound far above the method's own error, still
+// rounds to one float; steps along an axis get their exact results, and every
+// other lane (zero-length steps, infinities, NaN, and results next to a
+// float rounding boundary) takes std::atan2. The vector width is chosen at
+// run time like the segmentation's (see RuleSegmentation.h).
+
+#include <cstddef>
+
+namespace camduel::outline_angles {
+
+// out[i] = float(std::atan2(dy[i], dx[i])) for i < count.
+void storedAtan2(const double* dy, const double* dx, float* out, std::size_t count);
+
+// The relative error bound the vector lanes are widened by.
+constexpr double relativeErrorBound = 1.0 / 1099511627776.0;  // 2^-40
+
+// The vector arc tangent itself, without the check and fallback: for tests
+// of its error against a long double reference.
+void vectorAtan2(const double* dy, const double* dx, double* out, std::size_t count);
+
+}  // namespace camduel::outline_angles

@@ -1,0 +1,48 @@
+#pragma once
+
+// Both colour rules applied to an RGB frame in one pass, straight into the
+// two one-byte-per-pixel grey masks (and, when asked, the three-byte masks).
+// The vector width is chosen at run time among the instruction sets this
+// build carries code for (SSSE3 up to AVX-512 on x86, and a portable scalar
+// path that runs anywhere); every variant gives the same bytes.
+
+#include <cstdint>
+#include <vector>
+
+#include "src/ColourRule.h"
+
+namespace camduel::rule_segmentation {
+
+// One rule as inclusive byte ranges: a pixel passes when lo[c] <= v <= hi[c]
+// for each channel c (R, G, B). A rule that no pixel can pass has lo > hi in
+// some channel.
+struct ChannelRanges {
+    uint8_t lo[3];
+    uint8_t hi[3];
+};
+
+// The ranges equivalent to a rule's six strict comparisons on byte values.
+ChannelRanges rangesOf(const colour_rule::ColourRule& rule);
+
+// Where one pass writes. The grey masks get 0 or 255 per pixel; the RGB masks
+// (three equal bytes per pixel) are skipped when null.
+struct Outputs {
+    unsigned char* redGrey = nullptr;
+    unsigned char* blueGrey = nullptr;
+    unsigned char* redRgb = nullptr;
+    unsigned char* blueRgb = nullptr;
+};
+
+// Classifies pixelCount pixels of rgb (three bytes each, R first) by both
+// rules with the best variant the CPU runs.
+void segment(const unsigned char* rgb, int pixelCount, const ChannelRanges& red, const ChannelRanges& blue,
+             const Outputs& out);
+
+// The variants this build carries that this CPU can run (Highway target
+// bits), best first, and a name for each; for tests and benchmarks.
+std::vector<int64_t> runnableVariants();
+const char* variantName(int64_t variant);
+// Restricts segment() to one variant (0: back to the best one).
+void forceVariant(int64_t variant);
+
+}  // namespace camduel::rule_segmentation

@@ -1,0 +1,219 @@
+// The aim's fast paths against the steps as written: 101 single-precision
+// additions in order per smoothed point, float(std::atan2) per direction, and
+// the whole findAim against those, bit for bit, with every vector variant the
+// CPU runs forced in turn.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <vector>
+
+#include "src/DuelApp.h"
+#include "src/OutlineAngles.h"
+#include "src/RuleSegmentation.h"
+
+using namespace camduel::frame;
+using namespace camduel::vision;
+using namespace camduel;
+
+namespace {
+
+void literalSmooth(const std::vector<Point>& in, std::vector<Point>& out) {
+    const size_t n = in.size();
+    out.assign(n, Point());
+    for (size_t k = 0; k < n; ++k) {
+        float x = 0.0f, y = 0.0f, z = 0.0f;
+        for (size_t l = 0; l <= 100; ++l) {
+            x += in[(k + l) % n].x;
+            y += in[(k + l) % n].y;
+            z += in[(k + l) % n].z;
+        }
+        out[(k + 50) % n] = Point{x / 101.0f, y / 101.0f, z / 101.0f};
+    }
+}
+
+void literalDirections(std::vector<Point>& p) {
+    const size_t n = p.size();
+    for (size_t k = 0; k < n; ++k) {
+        const Point& next = p[(k + 1) % n];
+        p[k].z = static_cast<float>(std::atan2(double(p[k].y) - double(next.y), double(p[k].x) - double(next.x)));
+    }
+}
+
+bool sameBits(const std::vector<Point>& a, const std::vector<Point>& b) {
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(Point)) == 0;
+}
+
+template <class Body>
+void forEachVariant(Body body) {
+    for (int64_t v : rule_segmentation::runnableVariants()) {
+        SCOPED_TRACE(rule_segmentation::variantName(v));
+        rule_segmentation::forceVariant(v);
+        body();
+    }
+    rule_segmentation::forceVariant(0);
+}
+
+enum class Kind { walk, wideWalk, fractional, huge, stairs, signedZeros, specials };
+
+// An outline of n points of one kind: 8-connected walks (the finder's own
+// kind), walks with whole coordinates up to 65535 (the prefix sums wrap),
+// fractional and huge coordinates, runs of repeated points and straight runs
+// along the axes (zero-length steps, the +-pi seam), signed zeros, and a few
+// infinities and NaN.
+std::vector<Point> outline(Kind kind, size_t n, std::mt19937& rng) {
+    std::vector<Point> p(n);
+    std::uniform_int_distribution<int> step(-1, 1);
+    float x = 160, y = 120;
+    for (size_t i = 0; i < n; ++i) {
+        switch (kind) {
+            case Kind::walk:
+                x = std::clamp(x + step(rng), 0.0f, 319.0f);
+                y = std::clamp(y + step(rng), 0.0f, 239.0f);
+                p[i] = {x, y, 0.0f};
+                break;
+            case Kind::wideWalk:
+                p[i] = {float(rng() % 65536), -float(rng() % 65536), float(int(rng() % 3) - 1)};
+                break;
+            case Kind::fractional:
+                p[i] = {float(rng() % 3200) / 10.0f + 0.05f, float(rng() % 2400) / 7.0f, 0.0f};
+                break;
+            case Kind::huge:
+                p[i] = {float(rng() % 1000) * 1.0e5f, -float(rng() % 1000) * 3.0e4f, 0.0f};
+                break;
+            case Kind::stairs:
+                if (rng() % 3 == 0) x += float(step(rng));
+                else if (rng() % 2 == 0) y += float(step(rng));
+                p[i] = {x, y, 0.0f};
+                break;
+            case Kind::signedZeros:
+                p[i] = {rng() % 2 ? 0.0f : -0.0f, rng() % 2 ? 0.0f : -0.0f, rng() % 2 ? 0.0f : -0.0f};
+                if (rng() % 4 == 0) p[i].x = float(step(rng));
+                break;
+            case Kind::specials: {
+                const float inf = std::numeric_limits<float>::infinity();
+                const float values[] = {inf, -inf, std::nanf(""), 1.0e-40f, -1.0e-45f, 3.0e38f, 5.0f};
+                p[i] = {float(i % 17), float(i % 13), 0.0f};
+                if (rng() % 50 == 0) p[i].x = values[rng() % 7];
+                if (rng() % 50 == 0) p[i].y = values[rng() % 7];
+                break;
+            }
+        }
+    }
+    return p;
+}
+
+}  // namespace
+
+TEST(AimIdentity, SmoothingMatchesOrderedSums) {
+    std::mt19937 rng(99);
+    struct Case {
+        Kind kind;
+        size_t n;
+        int outlines;
+    } cases[] = {{Kind::walk, 250, 300},       {Kind::walk, 1500, 100},      {Kind::walk, 40000, 2},
+                 {Kind::wideWalk, 70000, 2},   {Kind::wideWalk, 300, 200},   {Kind::fractional, 400, 100},
+                 {Kind::huge, 400, 100},       {Kind::stairs, 600, 200},     {Kind::signedZeros, 300, 100},
+                 {Kind::specials, 300, 50},    {Kind::walk, 7, 50},          {Kind::walk, 100, 50},
+                 {Kind::walk, 101, 50},        {Kind::walk, 1, 5}};
+    std::vector<Point> want, got;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(int(c.kind)) + " n=" + std::to_string(c.n));
+        int mismatches = 0;
+        for (int o = 0; o < c.outlines; ++o) {
+            const std::vector<Point> in = outline(c.kind, c.n, rng);
+            literalSmooth(in, want);
+            DuelApp::smoothOutline(in, got);
+            mismatches += !sameBits(want, got);
+        }
+        EXPECT_EQ(mismatches, 0);
+    }
+}
+
+TEST(AimIdentity, DirectionsMatchStdAtan2) {
+    std::mt19937 rng(5);
+    const Kind kinds[] = {Kind::walk, Kind::wideWalk, Kind::fractional, Kind::huge, Kind::stairs, Kind::signedZeros,
+                          Kind::specials};
+    std::vector<Point> smoothed;
+    forEachVariant([&] {
+        int mismatches = 0;
+        for (int o = 0; o < 1400; ++o) {
+            const Kind kind = kinds[o % 7];
+            std::vector<Point> in = outline(kind, 250 + rng() % 700, rng);
+            // Smoothed outlines too: their fractional steps are what the game meets.
+            if (o % 2 == 0) {
+                DuelApp::smoothOutline(in, smoothed);
+                in = smoothed;
+            }
+            std::vector<Point> want = in;
+            literalDirections(want);
+            DuelApp::assignDirections(in);
+            mismatches += !sameBits(want, in);
+        }
+        EXPECT_EQ(mismatches, 0);
+    });
+}
+
+// The vector arc tangent's error against a long double reference, densely
+// sampled over all directions and magnitudes, stays far below the bound the
+// fast path is widened by.
+TEST(AimIdentity, VectorArcTangentErrorIsFarBelowItsBound) {
+    std::mt19937_64 rng(17);
+    std::uniform_real_distribution<double> angle(-M_PI, M_PI), scale(-30.0, 30.0);
+    constexpr size_t count = 200000;
+    std::vector<double> dy(count), dx(count), r(count);
+    for (size_t i = 0; i < count; ++i) {
+        const double a = angle(rng), m = std::exp2(scale(rng));
+        dy[i] = m * std::sin(a);
+        dx[i] = m * std::cos(a);
+        if (i % 10 == 0) dx[i] = std::ldexp(dy[i], -int(rng() % 60));  // near the axes
+        if (i % 10 == 1) dy[i] = std::ldexp(dx[i], -int(rng() % 60));
+    }
+    forEachVariant([&] {
+        outline_angles::vectorAtan2(dy.data(), dx.data(), r.data(), count);
+        long double worst = 0;
+        for (size_t i = 0; i < count; ++i) {
+            const long double exact = std::atan2(static_cast<long double>(dy[i]), static_cast<long double>(dx[i]));
+            worst = std::max(worst, std::fabs((r[i] - exact) / exact));
+        }
+        EXPECT_LT(worst, outline_angles::relativeErrorBound / 256.0) << "worst relative error " << double(worst);
+    });
+}
+
+// findAim as a whole: filter, smoothing, directions and the float best turn
+// against the literal steps, on finder-like and adversarial blob lists.
+TEST(AimIdentity, FindAimMatchesTheLiteralSteps) {
+    std::mt19937 rng(3);
+    DuelApp app;
+    forEachVariant([&] {
+        int mismatches = 0;
+        for (int round = 0; round < 150; ++round) {
+            std::vector<Blob> blobs(1 + rng() % 4);
+            for (Blob& b : blobs) {
+                b.points = outline(round % 3 == 0 ? Kind::stairs : round % 3 == 1 ? Kind::walk : Kind::fractional,
+                                   200 + rng() % 900, rng);
+                b.pointCount = int(b.points.size());
+            }
+            // The literal steps on a copy.
+            std::vector<Blob> want;
+            for (const Blob& b : blobs) {
+                if (b.points.size() < 250) continue;
+                want.push_back(b);
+                literalSmooth(b.points, want.back().points);
+                literalDirections(want.back().points);
+            }
+            const Point wantAim = DuelApp::sharpestTurn(want);
+
+            app.redFinder.blobs = blobs;
+            app.findAim(app.redFinder, app.redAim);
+            bool same = app.redFinder.blobs.size() == want.size() &&
+                        std::memcmp(&app.redAim, &wantAim, sizeof(Point)) == 0;
+            for (size_t i = 0; same && i < want.size(); ++i) same = sameBits(want[i].points, app.redFinder.blobs[i].points);
+            mismatches += !same;
+        }
+        EXPECT_EQ(mismatches, 0);
+    });
+}

@@ -1,0 +1,192 @@
+// The vectorised segmentation against the rules as written: six strict float
+// comparisons per rule in order, the first failure ending the test, masks of
+// three bytes per pixel, the colour image's copy and its grey conversion.
+// Every variant the CPU runs is forced in turn and must give the same bytes.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <vector>
+
+#include "platform/Images.h"
+#include "src/ColourRule.h"
+#include "src/DuelApp.h"
+#include "src/RuleSegmentation.h"
+
+using namespace camduel::platform;
+using namespace camduel;
+using namespace camduel::rule_segmentation;
+
+namespace {
+
+bool literalRule(const int base[6], const float offsets[6], const unsigned char* p) {
+    for (int k = 0; k < 6; ++k) {
+        const float bound = static_cast<float>(base[k]) + offsets[k];
+        const float v = static_cast<float>(p[k % 3]);
+        if (!(k < 3 ? v < bound : v > bound)) return false;
+    }
+    return true;
+}
+
+void literalMasks(const unsigned char* rgb, int pixelCount, const float redAdj[6], const float bluAdj[6],
+                  unsigned char* redMask, unsigned char* blueMask) {
+    for (int i = 0; i < 3 * pixelCount; i += 3) {
+        const unsigned char r = literalRule(colour_rule::redBase, redAdj, rgb + i) ? 255 : 0;
+        const unsigned char b = literalRule(colour_rule::blueBase, bluAdj, rgb + i) ? 255 : 0;
+        redMask[i] = redMask[i + 1] = redMask[i + 2] = r;
+        blueMask[i] = blueMask[i + 1] = blueMask[i + 2] = b;
+    }
+}
+
+// Runs the body once with each variant forced, then lets dispatch choose again.
+template <class Body>
+void forEachVariant(Body body) {
+    const std::vector<int64_t> variants = runnableVariants();
+    ASSERT_FALSE(variants.empty());
+    for (int64_t v : variants) {
+        SCOPED_TRACE(variantName(v));
+        forceVariant(v);
+        body();
+    }
+    forceVariant(0);
+}
+
+// Offsets that put a bound on every whole number from -2 to 258, plus NaN,
+// the infinities, fractions and huge values.
+std::vector<float> sweepOffsets(int base) {
+    std::vector<float> offsets;
+    for (int bound = -2; bound <= 258; ++bound) offsets.push_back(static_cast<float>(bound - base));
+    const float inf = std::numeric_limits<float>::infinity();
+    for (float special : {std::nanf(""), inf, -inf, 0.5f, -0.5f, 0.25f, 2.75f, -3.1f, 1e9f, -1e9f, 1e-30f})
+        offsets.push_back(special);
+    return offsets;
+}
+
+}  // namespace
+
+TEST(SegmentationIdentity, VariantsAreTheScalarOneAndVectorOnes) {
+    const std::vector<int64_t> variants = runnableVariants();
+    ASSERT_GE(variants.size(), 1u);
+    for (int64_t v : variants) EXPECT_STRNE(variantName(v), "Unknown");
+}
+
+// For each rule and channel, every pair of upper and lower bound: all 256
+// channel values (the other channels at values the rule passes) give the
+// literal verdict in both outputs of both rules.
+TEST(SegmentationIdentity, EveryBoundPairOfEveryChannel) {
+    constexpr int pixelCount = 259;  // not a multiple of any vector width: the tail runs too
+    forEachVariant([&] {
+        for (int rule = 0; rule < 2; ++rule) {
+            const int* base = rule == 0 ? colour_rule::redBase : colour_rule::blueBase;
+            const unsigned char passing[2][3] = {{150, 50, 0}, {20, 60, 200}};
+            for (int c = 0; c < 3; ++c) {
+                std::vector<unsigned char> rgb(3 * pixelCount);
+                for (int i = 0; i < pixelCount; ++i) {
+                    for (int k = 0; k < 3; ++k) rgb[3 * i + k] = passing[rule][k];
+                    rgb[3 * i + c] = static_cast<unsigned char>(i);
+                }
+                const std::vector<float> uppers = sweepOffsets(base[c]), lowers = sweepOffsets(base[c + 3]);
+                std::vector<unsigned char> wantRed(3 * pixelCount), wantBlue(3 * pixelCount);
+                std::vector<unsigned char> redGrey(pixelCount), blueGrey(pixelCount);
+                std::vector<unsigned char> redRgb(3 * pixelCount), blueRgb(3 * pixelCount);
+                int mismatches = 0;
+                for (float upper : uppers) {
+                    for (float lower : lowers) {
+                        float redAdj[6] = {0, 0, 0, 0, 0, 0}, bluAdj[6] = {0, 0, 0, 0, 0, 0};
+                        float* adj = rule == 0 ? redAdj : bluAdj;
+                        adj[c] = upper;
+                        adj[c + 3] = lower;
+                        literalMasks(rgb.data(), pixelCount, redAdj, bluAdj, wantRed.data(), wantBlue.data());
+                        segment(rgb.data(), pixelCount,
+                                rangesOf(colour_rule::ColourRule(colour_rule::redBase, redAdj)),
+                                rangesOf(colour_rule::ColourRule(colour_rule::blueBase, bluAdj)),
+                                Outputs{redGrey.data(), blueGrey.data(), redRgb.data(), blueRgb.data()});
+                        bool same = wantRed == redRgb && wantBlue == blueRgb;
+                        for (int i = 0; i < pixelCount; ++i)
+                            same = same && redGrey[i] == wantRed[3 * i] && blueGrey[i] == wantBlue[3 * i];
+                        if (!same && ++mismatches <= 5)
+                            ADD_FAILURE() << "rule " << rule << " channel " << c << " offsets " << upper << ", "
+                                          << lower;
+                    }
+                }
+                EXPECT_EQ(mismatches, 0);
+            }
+        }
+    });
+}
+
+// Whole frames through the game's own segmentFrame against the literal masks,
+// the colour image's copy and the grey conversion: random pixels, pixels
+// crowded around the bounds, and random offsets (steps of 5, fractions and
+// the odd NaN or infinity).
+TEST(SegmentationIdentity, RandomAndBoundaryFramesMatchTheLiteralPipeline) {
+    DuelApp app;
+    app.maskColorImg.allocate(DuelApp::frameWidth, DuelApp::frameHeight);
+    app.redGrayImg.allocate(DuelApp::frameWidth, DuelApp::frameHeight);
+    app.blueGrayImg.allocate(DuelApp::frameWidth, DuelApp::frameHeight);
+    app.redMaskPixels.reset(new unsigned char[DuelApp::maskBytes]);
+    app.blueMaskPixels.reset(new unsigned char[DuelApp::maskBytes]);
+    constexpr int pixelCount = DuelApp::frameWidth * DuelApp::frameHeight;
+
+    std::mt19937 rng(1234);
+    std::vector<unsigned char> frame(DuelApp::maskBytes), wantRed(DuelApp::maskBytes), wantBlue(DuelApp::maskBytes);
+    ColorImage colour;
+    colour.allocate(DuelApp::frameWidth, DuelApp::frameHeight);
+    GrayscaleImage wantRedGrey, wantBlueGrey;
+    wantRedGrey.allocate(DuelApp::frameWidth, DuelApp::frameHeight);
+    wantBlueGrey.allocate(DuelApp::frameWidth, DuelApp::frameHeight);
+    const float inf = std::numeric_limits<float>::infinity();
+    const float specials[] = {std::nanf(""), inf, -inf, 0.5f, -2.5f, 1.0e-3f};
+
+    constexpr int frames = 60;
+    for (int f = 0; f < frames; ++f) {
+        SCOPED_TRACE("frame " + std::to_string(f));
+        float* adjs[2] = {app.redAdj, app.bluAdj};
+        for (float* adj : adjs) {
+            for (int k = 0; k < 6; ++k) {
+                const int pick = static_cast<int>(rng() % 20);
+                adj[k] = pick < 12 ? 5.0f * (static_cast<int>(rng() % 21) - 10)
+                         : pick < 19 ? static_cast<float>(static_cast<int>(rng() % 401) - 200) / 8.0f
+                                     : specials[rng() % 6];
+            }
+        }
+        // Bounds of this frame's rules, to crowd pixels around them.
+        std::vector<int> near[3];
+        for (int rule = 0; rule < 2; ++rule) {
+            for (int k = 0; k < 6; ++k) {
+                const float b = colour_rule::bound(rule ? colour_rule::blueBase : colour_rule::redBase,
+                                                   rule ? app.bluAdj : app.redAdj, k);
+                if (std::isfinite(b)) {
+                    for (int d = -1; d <= 1; ++d) near[k % 3].push_back(std::clamp(static_cast<int>(b) + d, 0, 255));
+                }
+            }
+        }
+        const bool crowded = f % 2 == 1;
+        for (int i = 0; i < DuelApp::maskBytes; ++i) {
+            const std::vector<int>& n = near[i % 3];
+            frame[i] = static_cast<unsigned char>(crowded && !n.empty() && rng() % 4 != 0 ? n[rng() % n.size()]
+                                                                                            : rng() % 256);
+        }
+
+        literalMasks(frame.data(), pixelCount, app.redAdj, app.bluAdj, wantRed.data(), wantBlue.data());
+        colour.setFromPixels(wantRed.data(), DuelApp::frameWidth, DuelApp::frameHeight);
+        wantRedGrey = colour;
+        colour.setFromPixels(wantBlue.data(), DuelApp::frameWidth, DuelApp::frameHeight);
+        wantBlueGrey = colour;
+
+        forEachVariant([&] {
+            std::memset(app.redMaskPixels.get(), 7, DuelApp::maskBytes);
+            std::memset(app.blueMaskPixels.get(), 7, DuelApp::maskBytes);
+            app.redGrayImg.getCvImage().setTo(7);
+            app.blueGrayImg.getCvImage().setTo(7);
+            app.segmentFrame(frame.data());
+            EXPECT_EQ(std::memcmp(app.redMaskPixels.get(), wantRed.data(), DuelApp::maskBytes), 0);
+            EXPECT_EQ(std::memcmp(app.blueMaskPixels.get(), wantBlue.data(), DuelApp::maskBytes), 0);
+            EXPECT_EQ(std::memcmp(app.redGrayImg.getPixels(), wantRedGrey.getPixels(), pixelCount), 0);
+            EXPECT_EQ(std::memcmp(app.blueGrayImg.getPixels(), wantBlueGrey.getPixels(), pixelCount), 0);
+        });
+    }
+}
