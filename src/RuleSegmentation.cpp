@@ -1,5 +1,7 @@
 #include "src/RuleSegmentation.h"
 
+#include <cstring>
+
 // Highway compiles this file once per target; the kernel below is built for
 // each, and segment() dispatches to the best one the CPU supports.
 #undef HWY_TARGET_INCLUDE
@@ -102,14 +104,92 @@ ChannelRanges rangesOf(const colour_rule::ColourRule& rule) {
     return ranges;
 }
 
+namespace {
+
+// Writes four three-byte mask pixels (12 bytes: each verdict 0 or 1 as three
+// bytes of 0 or 255) with one 8-byte and one 4-byte store; the byte layout
+// assumes a little-endian machine.
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "mask stores are laid out little-endian");
+inline void storeRgbGroup(unsigned char* out, uint64_t in0, uint64_t in1, uint64_t in2, uint64_t in3) {
+    const uint64_t low = ((0 - in0) & 0x0000000000FFFFFFull) | ((0 - in1) & 0x0000FFFFFF000000ull) |
+                         ((0 - in2) & 0xFFFF000000000000ull);
+    const uint32_t high = static_cast<uint32_t>(((0 - in2) & 0x000000FFull) | ((0 - in3) & 0xFFFFFF00ull));
+    std::memcpy(out, &low, sizeof low);
+    std::memcpy(out + 8, &high, sizeof high);
+}
+
+// Four one-byte grey pixels with one store.
+inline void storeGreyGroup(unsigned char* out, uint32_t in0, uint32_t in1, uint32_t in2, uint32_t in3) {
+    const uint32_t grey = ((0 - in0) & 0x000000FFu) | ((0 - in1) & 0x0000FF00u) | ((0 - in2) & 0x00FF0000u) |
+                          ((0 - in3) & 0xFF000000u);
+    std::memcpy(out, &grey, sizeof grey);
+}
+
+// Without byte vectors of at least 16 lanes, Highway's portable path costs
+// several times a plain loop. This one looks each channel value up in a
+// 256-entry table (bit 0: the red range holds, bit 1: the blue one) and
+// combines three entries per pixel, four pixels per group.
+void segmentByTables(const unsigned char* rgb, int pixelCount, const ChannelRanges& red, const ChannelRanges& blue,
+                     const Outputs& out) {
+    unsigned char pass[3][256];
+    for (int c = 0; c < 3; ++c) {
+        for (int v = 0; v < 256; ++v) {
+            pass[c][v] = static_cast<unsigned char>((v >= red.lo[c] && v <= red.hi[c]) |
+                                                    (v >= blue.lo[c] && v <= blue.hi[c]) << 1);
+        }
+    }
+    const bool rgbMasks = out.redRgb != nullptr && out.blueRgb != nullptr;
+    auto verdict = [&pass](const unsigned char* p) -> uint32_t { return pass[0][p[0]] & pass[1][p[1]] & pass[2][p[2]]; };
+    int i = 0;
+    for (; i + 4 <= pixelCount; i += 4) {
+        const unsigned char* p = rgb + 3 * i;
+        const uint32_t v0 = verdict(p), v1 = verdict(p + 3), v2 = verdict(p + 6), v3 = verdict(p + 9);
+        storeGreyGroup(out.redGrey + i, v0 & 1u, v1 & 1u, v2 & 1u, v3 & 1u);
+        storeGreyGroup(out.blueGrey + i, v0 >> 1, v1 >> 1, v2 >> 1, v3 >> 1);
+        if (rgbMasks) {
+            storeRgbGroup(out.redRgb + 3 * i, v0 & 1u, v1 & 1u, v2 & 1u, v3 & 1u);
+            storeRgbGroup(out.blueRgb + 3 * i, v0 >> 1, v1 >> 1, v2 >> 1, v3 >> 1);
+        }
+    }
+    for (; i < pixelCount; ++i) {
+        const uint32_t v = verdict(rgb + 3 * i);
+        const unsigned char inRed = (v & 1u) ? 255 : 0;
+        const unsigned char inBlue = (v & 2u) ? 255 : 0;
+        out.redGrey[i] = inRed;
+        out.blueGrey[i] = inBlue;
+        if (rgbMasks) {
+            for (int c = 0; c < 3; ++c) {
+                out.redRgb[3 * i + c] = inRed;
+                out.blueRgb[3 * i + c] = inBlue;
+            }
+        }
+    }
+}
+
+// The variant dispatch would run: the best target both built and allowed.
+int64_t chosenTarget() {
+    const int64_t usable = hwy::SupportedTargets() & HWY_TARGETS;
+    return usable & -usable;
+}
+
+}  // namespace
+
 void segment(const unsigned char* rgb, int pixelCount, const ChannelRanges& red, const ChannelRanges& blue,
              const Outputs& out) {
+    if (chosenTarget() & (HWY_SCALAR | HWY_EMU128)) {
+        segmentByTables(rgb, pixelCount, red, blue, out);
+        return;
+    }
     HWY_DYNAMIC_DISPATCH(SegmentPixels)(rgb, pixelCount, red, blue, out);
 }
 
 std::vector<int64_t> runnableVariants() { return hwy::SupportedAndGeneratedTargets(); }
 
-const char* variantName(int64_t variant) { return hwy::TargetName(variant); }
+const char* variantName(int64_t variant) {
+    return (variant & (HWY_SCALAR | HWY_EMU128)) ? "SCALAR_TABLES" : hwy::TargetName(variant);
+}
+
+bool isTableVariant(int64_t variant) { return (variant & (HWY_SCALAR | HWY_EMU128)) != 0; }
 
 void forceVariant(int64_t variant) { hwy::SetSupportedTargetsForTest(variant); }
 

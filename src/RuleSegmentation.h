@@ -4,7 +4,9 @@
 // two one-byte-per-pixel grey masks (and, when asked, the three-byte masks).
 // The vector width is chosen at run time among the instruction sets this
 // build carries code for (SSSE3 up to AVX-512 on x86, and a portable scalar
-// path that runs anywhere); every variant gives the same bytes.
+// path that runs anywhere: a table-driven loop, used wherever the choice
+// falls on Highway's scalar or emulated targets); every variant gives the
+// same bytes.
 
 #include <cstdint>
 #include <vector>
@@ -42,6 +44,8 @@ void segment(const unsigned char* rgb, int pixelCount, const ChannelRanges& red,
 // bits), best first, and a name for each; for tests and benchmarks.
 std::vector<int64_t> runnableVariants();
 const char* variantName(int64_t variant);
+// Whether a variant is the table-driven scalar loop rather than vector code.
+bool isTableVariant(int64_t variant);
 // Restricts segment() to one variant (0: back to the best one).
 void forceVariant(int64_t variant);
 

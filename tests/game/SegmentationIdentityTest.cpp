@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -71,6 +72,8 @@ TEST(SegmentationIdentity, VariantsAreTheScalarOneAndVectorOnes) {
     const std::vector<int64_t> variants = runnableVariants();
     ASSERT_GE(variants.size(), 1u);
     for (int64_t v : variants) EXPECT_STRNE(variantName(v), "Unknown");
+    // The table-driven scalar loop is always there, so the sweeps below cover it.
+    EXPECT_TRUE(std::any_of(variants.begin(), variants.end(), isTableVariant));
 }
 
 // For each rule and channel, every pair of upper and lower bound: all 256
