@@ -1,5 +1,6 @@
 #include "src/DuelApp.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -9,6 +10,7 @@
 #include "frame/DrawState.h"
 #include "src/Calibration.h"
 #include "src/ColourRule.h"
+#include "src/FloatBulk.h"
 #include "src/OutlineAngles.h"
 #include "src/RuleSegmentation.h"
 
@@ -38,12 +40,9 @@ constexpr double hitDistance = 30.0;
 // True when every coordinate is a whole number small enough that any sum of
 // 101 of them, in any order, is exact in single precision.
 bool hasSmallWholeCoordinates(const std::vector<Point>& points) {
+    static_assert(sizeof(Point) == 3 * sizeof(float), "points are packed x, y, z triples");
     constexpr float limit = 65536.0f;  // 101 * 2^16 < 2^24
-    for (const Point& p : points) {
-        if (!(std::fabs(p.x) < limit && std::fabs(p.y) < limit && std::fabs(p.z) < limit)) return false;
-        if (p.x != std::trunc(p.x) || p.y != std::trunc(p.y) || p.z != std::trunc(p.z)) return false;
-    }
-    return true;
+    return float_bulk::allWholeBelow(&points.data()->x, 3 * points.size(), limit);
 }
 
 }  // namespace
@@ -136,7 +135,9 @@ void DuelApp::smoothOutline(const std::vector<Point>& in, std::vector<Point>& ou
     if (n >= smoothingWindow && hasSmallWholeCoordinates(in)) {
         // Every partial sum is a whole number below 2^24, so single-precision
         // addition is exact in any order: a sliding window gives the same
-        // bits as adding all 101 points for every output.
+        // bits as adding all 101 points for every output. The window sums go
+        // to the output first and are divided all at once, vectorised (each
+        // quotient correctly rounded, as the scalar division).
         float sumX = 0.0f, sumY = 0.0f, sumZ = 0.0f;
         for (int l = 0; l < smoothingWindow; ++l) {
             sumX += in[l].x;
@@ -147,15 +148,18 @@ void DuelApp::smoothOutline(const std::vector<Point>& in, std::vector<Point>& ou
         int entering = smoothingWindow % n;    // (k + 101) mod n
         for (int k = 0; k < n; ++k) {
             Point& s = out[centre];
-            s.x = sumX / static_cast<float>(smoothingWindow);
-            s.y = sumY / static_cast<float>(smoothingWindow);
-            s.z = sumZ / static_cast<float>(smoothingWindow);
-            sumX = (sumX + in[entering].x) - in[k].x;
-            sumY = (sumY + in[entering].y) - in[k].y;
-            sumZ = (sumZ + in[entering].z) - in[k].z;
+            s.x = sumX;
+            s.y = sumY;
+            s.z = sumZ;
+            // The difference of two whole numbers below 2^16 is exact, and
+            // so is the new window sum: one addition per step.
+            sumX += in[entering].x - in[k].x;
+            sumY += in[entering].y - in[k].y;
+            sumZ += in[entering].z - in[k].z;
             if (++centre == n) centre = 0;
             if (++entering == n) entering = 0;
         }
+        float_bulk::divideInPlace(&out.data()->x, 3 * in.size(), static_cast<float>(smoothingWindow));
         return;
     }
 
