@@ -180,12 +180,15 @@ void DuelApp::smoothOutline(const std::vector<Point>& in, std::vector<Point>& ou
     }
 }
 
-void DuelApp::assignDirections(std::vector<Point>& points) {
+namespace {
+
+// The directions of one outline, stored in its points and left in angles as
+// one contiguous array for the turn search.
+void directionsInto(std::vector<Point>& points, std::vector<float>& angles) {
     // The differences go to plain arrays so the arc tangents run on whole
     // vectors of steps at a time.
     const size_t n = points.size();
     thread_local std::vector<double> steps;
-    thread_local std::vector<float> angles;
     steps.resize(2 * n);
     angles.resize(n);
     double* dy = steps.data();
@@ -197,6 +200,13 @@ void DuelApp::assignDirections(std::vector<Point>& points) {
     }
     outline_angles::storedAtan2(dy, dx, angles.data(), n);
     for (size_t k = 0; k < n; ++k) points[k].z = angles[k];
+}
+
+}  // namespace
+
+void DuelApp::assignDirections(std::vector<Point>& points) {
+    thread_local std::vector<float> angles;
+    directionsInto(points, angles);
 }
 
 Point DuelApp::sharpestTurn(const std::vector<Blob>& blobs) {
@@ -235,15 +245,32 @@ void DuelApp::findAim(ContourFinder& finder, Point& aim) {
             blobs.erase(blobs.begin() + static_cast<std::ptrdiff_t>(j));
             continue;
         }
-        std::vector<Point> smoothed;
+        // The smoothed list replaces the blob's; the old one's buffer is
+        // kept for the next blob's smoothing.
+        thread_local std::vector<Point> smoothed;
         smoothOutline(blobs[j].points, smoothed);
         blobs[j].points.swap(smoothed);
         ++j;
     }
 
-    for (Blob& blob : blobs) assignDirections(blob.points);
-
-    aim = sharpestTurn(blobs);
+    // Directions, then the sharpest turn over all blobs with one running
+    // best, as sharpestTurn does; each outline's search runs on its angles
+    // while they are at hand in one array (a blob's directions depend only
+    // on its own points).
+    thread_local std::vector<float> angles;
+    float best = -std::numeric_limits<float>::infinity();
+    const Point* chosen = nullptr;
+    for (Blob& blob : blobs) {
+        directionsInto(blob.points, angles);
+        const int64_t l = outline_angles::sharpestTurn(angles.data(), angles.size(), best);
+        if (l >= 0) chosen = &blob.points[static_cast<size_t>(l)];
+    }
+    aim = Point();
+    if (chosen != nullptr) {
+        aim.x = chosen->x;
+        aim.y = chosen->y;
+        aim.z = static_cast<float>(static_cast<double>(chosen->z) - quarterTurn);
+    }
 }
 
 void DuelApp::advanceShot(Point& shot, const Point& aim, bool shooterIsRed) {

@@ -83,6 +83,36 @@ void StoredAtan2(const double* HWY_RESTRICT dy, const double* HWY_RESTRICT dx, f
     for (; i < count; ++i) out[i] = static_cast<float>(std::atan2(dy[i], dx[i]));
 }
 
+// The running "greatest fall" search over one closed outline's stored
+// angles, exactly as the plain loop keeps it: turn = z[l] - z[l + 1] in double
+// precision, and only a turn strictly above the best so far (a float) replaces
+// it. A whole vector of turns is tested against the best at once; only a
+// vector with some lane above it (NaN never is) is replayed lane by lane, in
+// order, so every update happens as in the plain loop.
+int64_t SharpestTurn(const float* HWY_RESTRICT z, size_t n, float* HWY_RESTRICT best) {
+    const hn::ScalableTag<double> d;
+    const hn::Rebind<float, decltype(d)> df;
+    const size_t lanes = hn::Lanes(d);
+    float bestSoFar = *best;
+    int64_t found = -1;
+    auto step = [&](size_t l) {
+        const double turn = static_cast<double>(z[l]) - static_cast<double>(z[l + 1 == n ? 0 : l + 1]);
+        if (turn > bestSoFar) {
+            bestSoFar = static_cast<float>(turn);
+            found = static_cast<int64_t>(l);
+        }
+    };
+    size_t l = 0;
+    for (; l + lanes < n; l += lanes) {
+        const auto turns = hn::Sub(hn::PromoteTo(d, hn::LoadU(df, z + l)), hn::PromoteTo(d, hn::LoadU(df, z + l + 1)));
+        if (hn::AllFalse(d, hn::Gt(turns, hn::Set(d, static_cast<double>(bestSoFar))))) continue;
+        for (size_t k = 0; k < lanes; ++k) step(l + k);
+    }
+    for (; l < n; ++l) step(l);
+    *best = bestSoFar;
+    return found;
+}
+
 }  // namespace HWY_NAMESPACE
 }  // namespace camduel::outline_angles
 HWY_AFTER_NAMESPACE();
@@ -92,6 +122,11 @@ namespace camduel::outline_angles {
 
 HWY_EXPORT(StoredAtan2);
 HWY_EXPORT(VectorAtan2);
+HWY_EXPORT(SharpestTurn);
+
+int64_t sharpestTurn(const float* z, std::size_t n, float& best) {
+    return HWY_DYNAMIC_DISPATCH(SharpestTurn)(z, n, &best);
+}
 
 void storedAtan2(const double* dy, const double* dx, float* out, std::size_t count) {
     HWY_DYNAMIC_DISPATCH(StoredAtan2)(dy, dx, out, count);

@@ -10,6 +10,7 @@
 // run time like the segmentation's (see RuleSegmentation.h).
 
 #include <cstddef>
+#include <cstdint>
 
 namespace camduel::outline_angles {
 
@@ -22,5 +23,12 @@ constexpr double relativeErrorBound = 1.0 / 1099511627776.0;  // 2^-40
 // The vector arc tangent itself, without the check and fallback: for tests
 // of its error against a long double reference.
 void vectorAtan2(const double* dy, const double* dx, double* out, std::size_t count);
+
+// The search for the sharpest turn over one closed outline of n stored
+// angles, continuing from best: for l in order, turn = z[l] - z[(l + 1) mod n]
+// in double precision, and a turn strictly greater than best becomes the new
+// best (stored as a float). Returns the index of the last such update, or -1
+// when none; best holds the final value.
+int64_t sharpestTurn(const float* z, std::size_t n, float& best);
 
 }  // namespace camduel::outline_angles

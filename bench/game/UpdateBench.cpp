@@ -257,8 +257,44 @@ void BM_StageFindAim(benchmark::State& state) {
     for (const Blob& b : game.freshRed) points += b.points.size();
     for (const Blob& b : game.freshBlue) points += b.points.size();
     state.counters["outlinePoints"] = double(points);
+    state.counters["timePerPoint"] =
+        benchmark::Counter(double(points), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_StageFindAim)->Unit(benchmark::kMicrosecond);
+
+// findAim on one player's blobs of n outline points in all (four closed
+// rings of n/4 whole-pixel points on a wavy curve); the time per point should
+// stay flat as n grows.
+void BM_FindAimPerPoint(benchmark::State& state) {
+    const int n = int(state.range(0));
+    auto ring = [](int count, int cx, int cy) {
+        std::vector<Point> p;
+        p.reserve(size_t(count));
+        for (int i = 0; i < count; ++i) {
+            const double a = 2 * M_PI * i / count;
+            const double r = 60 + 8 * std::sin(9 * a);
+            p.push_back(Point{float(cx + std::lround(r * std::cos(a))), float(cy + std::lround(r * std::sin(a))), 0.0f});
+        }
+        return p;
+    };
+    std::vector<Blob> fresh(4);
+    for (int b = 0; b < 4; ++b) {
+        fresh[size_t(b)].points = ring(n / 4, 80 + 40 * b, 120);
+        fresh[size_t(b)].pointCount = n / 4;
+    }
+    DuelApp app;
+    for (auto _ : state) {
+        state.PauseTiming();
+        app.redFinder.blobs = fresh;
+        state.ResumeTiming();
+        app.findAim(app.redFinder, app.redAim);
+        benchmark::DoNotOptimize(app.redAim);
+    }
+    state.counters["outlinePoints"] = double(n);
+    state.counters["timePerPoint"] =
+        benchmark::Counter(double(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_FindAimPerPoint)->RangeMultiplier(2)->Range(1 << 10, 1 << 14)->Unit(benchmark::kMicrosecond);
 
 // Smoothing one closed 8-connected outline of n whole-pixel points; the time
 // per point should not grow with n.

@@ -217,3 +217,83 @@ TEST(AimIdentity, FindAimMatchesTheLiteralSteps) {
         EXPECT_EQ(mismatches, 0);
     });
 }
+
+// The vectorised turn search against sharpestTurn as written, on stored
+// angles chosen to trip it: NaN and infinities (a NaN turn never wins, an
+// infinite one does once), ties within and across blobs (the earliest keeps
+// the aim), signed zeros, values either side of the +-pi seam, turns that
+// differ from the best only after rounding to float, and lengths around the
+// vector widths.
+TEST(AimIdentity, TurnSearchMatchesThePlainLoop) {
+    std::mt19937 rng(41);
+    const float inf = std::numeric_limits<float>::infinity();
+    const float pi = 3.14159265f;
+    const float specials[] = {std::nanf(""), inf, -inf, 0.0f, -0.0f, pi, -pi, std::nextafter(pi, 0.0f),
+                              -std::nextafter(pi, 0.0f), 1.0f, 1.0f + 1e-7f, 1.0f - 1e-7f, 3.0f, -3.0f};
+    forEachVariant([&] {
+        int mismatches = 0;
+        for (int round = 0; round < 3000; ++round) {
+            std::vector<Blob> blobs(1 + rng() % 3);
+            for (Blob& b : blobs) {
+                const size_t n = round % 5 == 0 ? 1 + rng() % 20 : 1 + rng() % 600;
+                b.points.resize(n);
+                for (size_t i = 0; i < n; ++i) {
+                    Point& p = b.points[i];
+                    p.x = float(i) + 1.0f;
+                    p.y = float(round % 7) + 2.0f;
+                    const int pick = int(rng() % 10);
+                    p.z = pick < 3   ? specials[rng() % (sizeof specials / sizeof *specials)]
+                          : pick < 6 ? float(int(rng() % 5) - 2)  // many ties
+                                     : std::uniform_real_distribution<float>(-pi, pi)(rng);
+                }
+            }
+            const Point want = DuelApp::sharpestTurn(blobs);
+
+            Point got;
+            float best = -inf;
+            const Point* chosen = nullptr;
+            for (const Blob& b : blobs) {
+                std::vector<float> z(b.points.size());
+                for (size_t i = 0; i < z.size(); ++i) z[i] = b.points[i].z;
+                const int64_t l = outline_angles::sharpestTurn(z.data(), z.size(), best);
+                if (l >= 0) chosen = &b.points[size_t(l)];
+            }
+            if (chosen) got = Point{chosen->x, chosen->y, float(double(chosen->z) - 1.5707963267948966)};
+            mismatches += std::memcmp(&want, &got, sizeof(Point)) != 0;
+        }
+        EXPECT_EQ(mismatches, 0);
+    });
+}
+
+// findAim as a whole on outlines with fractional, huge, signed-zero and
+// non-finite coordinates (NaN and infinite angles reach the turn search).
+TEST(AimIdentity, FindAimMatchesTheLiteralStepsOnAdversarialOutlines) {
+    std::mt19937 rng(8);
+    DuelApp app;
+    const Kind kinds[] = {Kind::huge, Kind::signedZeros, Kind::specials, Kind::wideWalk, Kind::fractional};
+    forEachVariant([&] {
+        int mismatches = 0;
+        for (int round = 0; round < 100; ++round) {
+            std::vector<Blob> blobs(1 + rng() % 3);
+            for (Blob& b : blobs) {
+                b.points = outline(kinds[rng() % 5], 240 + rng() % 400, rng);
+                b.pointCount = int(b.points.size());
+            }
+            std::vector<Blob> want;
+            for (const Blob& b : blobs) {
+                if (b.points.size() < 250) continue;
+                want.push_back(b);
+                literalSmooth(b.points, want.back().points);
+                literalDirections(want.back().points);
+            }
+            const Point wantAim = DuelApp::sharpestTurn(want);
+            app.blueFinder.blobs = blobs;
+            app.findAim(app.blueFinder, app.blueAim);
+            bool same = app.blueFinder.blobs.size() == want.size() &&
+                        std::memcmp(&app.blueAim, &wantAim, sizeof(Point)) == 0;
+            for (size_t i = 0; same && i < want.size(); ++i) same = sameBits(want[i].points, app.blueFinder.blobs[i].points);
+            mismatches += !same;
+        }
+        EXPECT_EQ(mismatches, 0);
+    });
+}
