@@ -22,6 +22,11 @@
 #include "platform/BaseDraws.h"
 #include "platform/Images.h"
 
+// OpenCV's C contour types: the search runs on OpenCV's C contour search,
+// which traces the working image in place.
+struct CvMemStorage;
+struct CvSeq;
+
 namespace camduel::vision {
 
 struct Blob {
@@ -77,13 +82,30 @@ protected:
     int inputWidth = 0;
     int inputHeight = 0;
     platform::GrayscaleImage workImage;
-    // The contours of the running search (empty between searches).
-    std::vector<std::vector<cv::Point>> contourStorage;
+    // Owns the OpenCV memory storage the running search's contours live in;
+    // it exists only while a search runs (empty() between searches).
+    class ContourStorage {
+    public:
+        ContourStorage() = default;
+        ContourStorage(const ContourStorage&) = delete;
+        ContourStorage& operator=(const ContourStorage&) = delete;
+        ~ContourStorage() { release(); }
+        CvMemStorage* create();
+        void release();
+        [[nodiscard]] bool empty() const { return storage == nullptr; }
+
+    private:
+        CvMemStorage* storage = nullptr;
+    };
+    ContourStorage contourStorage;
     std::unique_ptr<cv::Moments> moments;
-    // Indices into contourStorage of the contours that passed the area filter.
+    // The contours of the running search in the order the search found them
+    // (they live in contourStorage; empty between searches).
+    std::vector<CvSeq*> contours;
+    // Indices into contours of the contours that passed the area filter.
     std::vector<int> keptContours;
-    // Signed area (as float) of each contour in contourStorage, same index;
-    // the filter and the sort use its absolute value.
+    // Signed area (as float) of each contour in contours, same index; the
+    // filter and the sort use its absolute value.
     std::vector<float> contourAreas;
     // How many times workImage has been (re)allocated; searches of an
     // unchanged size must leave it alone.

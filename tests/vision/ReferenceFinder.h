@@ -1,0 +1,19 @@
+#pragma once
+
+// The blob search as first written, step by step on OpenCV's C++ calls: a
+// copy of the input's region, its outermost rows and columns cleared,
+// cv::findContours on that, and each record measured by its own OpenCV call.
+// Kept only as the reference the finder's results must equal bit for bit.
+
+#include <vector>
+
+#include "platform/Images.h"
+#include "vision/ContourFinder.h"
+
+namespace camduel::vision::reference {
+
+// Returns the records findBlobs would give for these arguments.
+std::vector<Blob> findBlobs(const platform::GrayscaleImage& input, int minArea, int maxArea, int maxBlobs,
+                            bool findHoles, bool useApproximation);
+
+}  // namespace camduel::vision::reference
