@@ -14,34 +14,14 @@
 #include "src/DuelApp.h"
 #include "src/OutlineAngles.h"
 #include "src/RuleSegmentation.h"
+#include "reference/LiteralSteps.h"
 
 using namespace camduel::frame;
 using namespace camduel::vision;
 using namespace camduel;
+using namespace camduel::reference;
 
 namespace {
-
-void literalSmooth(const std::vector<Point>& in, std::vector<Point>& out) {
-    const size_t n = in.size();
-    out.assign(n, Point());
-    for (size_t k = 0; k < n; ++k) {
-        float x = 0.0f, y = 0.0f, z = 0.0f;
-        for (size_t l = 0; l <= 100; ++l) {
-            x += in[(k + l) % n].x;
-            y += in[(k + l) % n].y;
-            z += in[(k + l) % n].z;
-        }
-        out[(k + 50) % n] = Point{x / 101.0f, y / 101.0f, z / 101.0f};
-    }
-}
-
-void literalDirections(std::vector<Point>& p) {
-    const size_t n = p.size();
-    for (size_t k = 0; k < n; ++k) {
-        const Point& next = p[(k + 1) % n];
-        p[k].z = static_cast<float>(std::atan2(double(p[k].y) - double(next.y), double(p[k].x) - double(next.x)));
-    }
-}
 
 bool sameBits(const std::vector<Point>& a, const std::vector<Point>& b) {
     return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(Point)) == 0;

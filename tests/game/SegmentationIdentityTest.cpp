@@ -16,31 +16,14 @@
 #include "src/ColourRule.h"
 #include "src/DuelApp.h"
 #include "src/RuleSegmentation.h"
+#include "reference/LiteralSteps.h"
 
 using namespace camduel::platform;
 using namespace camduel;
 using namespace camduel::rule_segmentation;
+using namespace camduel::reference;
 
 namespace {
-
-bool literalRule(const int base[6], const float offsets[6], const unsigned char* p) {
-    for (int k = 0; k < 6; ++k) {
-        const float bound = static_cast<float>(base[k]) + offsets[k];
-        const float v = static_cast<float>(p[k % 3]);
-        if (!(k < 3 ? v < bound : v > bound)) return false;
-    }
-    return true;
-}
-
-void literalMasks(const unsigned char* rgb, int pixelCount, const float redAdj[6], const float bluAdj[6],
-                  unsigned char* redMask, unsigned char* blueMask) {
-    for (int i = 0; i < 3 * pixelCount; i += 3) {
-        const unsigned char r = literalRule(colour_rule::redBase, redAdj, rgb + i) ? 255 : 0;
-        const unsigned char b = literalRule(colour_rule::blueBase, bluAdj, rgb + i) ? 255 : 0;
-        redMask[i] = redMask[i + 1] = redMask[i + 2] = r;
-        blueMask[i] = blueMask[i + 1] = blueMask[i + 2] = b;
-    }
-}
 
 // Runs the body once with each variant forced, then lets dispatch choose again.
 template <class Body>

@@ -14,7 +14,7 @@
 
 #include <opencv2/imgproc.hpp>
 
-#include "tests/vision/ReferenceFinder.h"
+#include "reference/ReferenceFinder.h"
 #include "vision/ContourFinder.h"
 
 using namespace camduel::frame;
@@ -112,7 +112,7 @@ TEST(ContourFinderIdentity, RandomMasksMatchTheOriginalSearch) {
         const int maxArea = static_cast<int>(rng() % 5 == 0 ? 100 + rng() % 500 : 27200);
         const int maxBlobs = static_cast<int>(rng() % 6 == 0 ? rng() % 3 : 10 + rng() % 90) - (rng() % 20 == 0);
 
-        const std::vector<Blob> want = reference::findBlobs(mask, minArea, maxArea, maxBlobs, holes, approximate);
+        const std::vector<Blob> want = camduel::reference::findBlobs(mask, minArea, maxArea, maxBlobs, holes, approximate);
         const int found = finder.findBlobs(mask, minArea, maxArea, maxBlobs, holes, approximate);
         const std::string diff = difference(want, finder.blobs);
         const bool inputKept = cv::countNonZero(before != mask.getCvImage()) == 0;
@@ -146,7 +146,7 @@ TEST(ContourFinderIdentity, GameSearchesOfLongOutlinesMatch) {
             }
             cv::fillPoly(m, std::vector<std::vector<cv::Point>>{star}, cv::Scalar(255));
         }
-        const std::vector<Blob> want = reference::findBlobs(mask, 20, 27200, 10, false, false);
+        const std::vector<Blob> want = camduel::reference::findBlobs(mask, 20, 27200, 10, false, false);
         finder.findBlobs(mask, 20, 27200, 10, false, false);
         records += static_cast<int>(want.size());
         const std::string diff = difference(want, finder.blobs);

@@ -1,14 +1,15 @@
-#include "tests/vision/ReferenceFinder.h"
+#include "reference/ReferenceFinder.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include <opencv2/imgproc.hpp>
 
-namespace camduel::vision::reference {
+namespace camduel::reference {
 
 using namespace camduel::frame;
 using namespace camduel::platform;
+using namespace camduel::vision;
 
 namespace {
 
@@ -78,4 +79,4 @@ std::vector<Blob> findBlobs(const GrayscaleImage& input, int minArea, int maxAre
     return blobs;
 }
 
-}  // namespace camduel::vision::reference
+}  // namespace camduel::reference

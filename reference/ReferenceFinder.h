@@ -10,10 +10,10 @@
 #include "platform/Images.h"
 #include "vision/ContourFinder.h"
 
-namespace camduel::vision::reference {
+namespace camduel::reference {
 
 // Returns the records findBlobs would give for these arguments.
-std::vector<Blob> findBlobs(const platform::GrayscaleImage& input, int minArea, int maxArea, int maxBlobs,
+std::vector<vision::Blob> findBlobs(const platform::GrayscaleImage& input, int minArea, int maxArea, int maxBlobs,
                             bool findHoles, bool useApproximation);
 
-}  // namespace camduel::vision::reference
+}  // namespace camduel::reference
