@@ -1,5 +1,6 @@
 #include "src/RuleSegmentation.h"
 
+#include <atomic>
 #include <cstring>
 
 // Highway compiles this file once per target; the kernel below is built for
@@ -167,9 +168,19 @@ void segmentByTables(const unsigned char* rgb, int pixelCount, const ChannelRang
 }
 
 // The variant dispatch would run: the best target both built and allowed.
+// Asking the CPU costs several CPUID instructions (microseconds under a
+// hypervisor), so the answer is kept until a variant is forced; 0 means not
+// known yet.
+std::atomic<int64_t> knownChoice{0};
+
 int64_t chosenTarget() {
-    const int64_t usable = hwy::SupportedTargets() & HWY_TARGETS;
-    return usable & -usable;
+    int64_t choice = knownChoice.load(std::memory_order_relaxed);
+    if (choice == 0) {
+        const int64_t usable = hwy::SupportedTargets() & HWY_TARGETS;
+        choice = usable & -usable;
+        knownChoice.store(choice, std::memory_order_relaxed);
+    }
+    return choice;
 }
 
 }  // namespace
@@ -191,7 +202,10 @@ const char* variantName(int64_t variant) {
 
 bool isTableVariant(int64_t variant) { return (variant & (HWY_SCALAR | HWY_EMU128)) != 0; }
 
-void forceVariant(int64_t variant) { hwy::SetSupportedTargetsForTest(variant); }
+void forceVariant(int64_t variant) {
+    hwy::SetSupportedTargetsForTest(variant);
+    knownChoice.store(0, std::memory_order_relaxed);
+}
 
 }  // namespace camduel::rule_segmentation
 #endif  // HWY_ONCE

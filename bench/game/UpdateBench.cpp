@@ -1,6 +1,8 @@
 // Cost of one game update on a busy frame against the bare OpenCV work for the
-// same frame (two colour-range masks and two contour searches), and the
-// outline smoothing's cost per point as outlines grow.
+// same frame (two colour-range masks and two contour searches) and against
+// the update as first written (the literal steps), each stage on its own and
+// side by side in one loop with the ratios, and the aim's and the
+// smoothing's cost per point as outlines grow.
 
 #include <benchmark/benchmark.h>
 
@@ -8,6 +10,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <ctime>
 #include <random>
 #include <string>
 
@@ -16,6 +20,9 @@
 #include "platform/FrameSource.h"
 #include "src/DuelApp.h"
 #include "src/RuleSegmentation.h"
+#include "reference/LiteralSteps.h"
+#include "reference/ReferenceFinder.h"
+#include "frame/DrawState.h"
 
 using namespace camduel::frame;
 using namespace camduel::platform;
@@ -127,18 +134,145 @@ void BM_DuelAppUpdate(benchmark::State& state) {
 }
 BENCHMARK(BM_DuelAppUpdate)->Unit(benchmark::kMicrosecond);
 
+// The aim as first written: short outlines dropped in order, 101 in-order
+// additions per smoothed point, float(std::atan2) per direction, and the
+// plain turn loop (DuelApp::sharpestTurn is still that loop).
+void literalFindAim(std::vector<Blob>& blobs, Point& aim) {
+    std::vector<Point> smoothed;
+    for (size_t j = 0; j < blobs.size();) {
+        if (blobs[j].points.size() < 250) {
+            blobs.erase(blobs.begin() + std::ptrdiff_t(j));
+            continue;
+        }
+        reference::literalSmooth(blobs[j].points, smoothed);
+        blobs[j].points.swap(smoothed);
+        ++j;
+    }
+    for (Blob& b : blobs) reference::literalDirections(b.points);
+    aim = DuelApp::sharpestTurn(blobs);
+}
+
+// Steps 4 to 15 of an update as first written, on a camera frame: literal
+// masks, the colour image's copy and grey conversion, the original blob
+// search, the literal aim, then the game's own shots and hit tests.
+void literalFrameSteps(DuelApp& app, const unsigned char* pixels) {
+    reference::literalMasks(pixels, 320 * 240, app.redAdj, app.bluAdj, app.redMaskPixels.get(),
+                            app.blueMaskPixels.get());
+    app.maskColorImg.setFromPixels(app.redMaskPixels.get(), 320, 240);
+    app.redGrayImg = app.maskColorImg;
+    app.maskColorImg.setFromPixels(app.blueMaskPixels.get(), 320, 240);
+    app.blueGrayImg = app.maskColorImg;
+    for (ContourFinder* finder : {&app.blueFinder, &app.redFinder}) {
+        const GrayscaleImage& grey = finder == &app.blueFinder ? app.blueGrayImg : app.redGrayImg;
+        finder->blobs = reference::findBlobs(grey, 20, 27200, 10, false, false);
+        finder->blobCount = int(finder->blobs.size());
+    }
+    literalFindAim(app.blueFinder.blobs, app.blueAim);
+    literalFindAim(app.redFinder.blobs, app.redAim);
+    app.advanceShot(app.blueShot, app.blueAim, false);
+    app.advanceShot(app.redShot, app.redAim, true);
+    app.testHits(app.blueFinder, app.redShot, true);
+    app.testHits(app.redFinder, app.blueShot, false);
+}
+
+// The whole literal update, with the same camera hand-over as update().
+void literalUpdate(DuelApp& app) {
+    setBackgroundColor(100, 100, 100);
+    app.grabber.pollFrame();
+    if (!app.grabber.hasNewFrame()) return;
+    literalFrameSteps(app, app.grabber.getFramePixels());
+}
+
+bool sameBlobs(const std::vector<Blob>& a, const std::vector<Blob>& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        const Blob &x = a[i], &y = b[i];
+        if (std::memcmp(&x.area, &y.area, sizeof(float)) || std::memcmp(&x.perimeter, &y.perimeter, sizeof(float)) ||
+            std::memcmp(&x.boundingRect, &y.boundingRect, sizeof(Rectangle)) ||
+            std::memcmp(&x.centroid, &y.centroid, sizeof(Point)) || x.isHole != y.isHole ||
+            x.pointCount != y.pointCount || x.points.size() != y.points.size() ||
+            std::memcmp(x.points.data(), y.points.data(), x.points.size() * sizeof(Point)))
+            return false;
+    }
+    return true;
+}
+
+// Whether two games that ran the same frames hold the same bits everywhere
+// an update writes.
+bool sameState(DuelApp& a, DuelApp& b) {
+    const int pixels = 320 * 240;
+    return std::memcmp(a.redMaskPixels.get(), b.redMaskPixels.get(), DuelApp::maskBytes) == 0 &&
+           std::memcmp(a.blueMaskPixels.get(), b.blueMaskPixels.get(), DuelApp::maskBytes) == 0 &&
+           std::memcmp(a.redGrayImg.getPixels(), b.redGrayImg.getPixels(), pixels) == 0 &&
+           std::memcmp(a.blueGrayImg.getPixels(), b.blueGrayImg.getPixels(), pixels) == 0 &&
+           sameBlobs(a.redFinder.blobs, b.redFinder.blobs) && sameBlobs(a.blueFinder.blobs, b.blueFinder.blobs) &&
+           std::memcmp(&a.redAim, &b.redAim, sizeof(Point)) == 0 &&
+           std::memcmp(&a.blueAim, &b.blueAim, sizeof(Point)) == 0 &&
+           std::memcmp(&a.redShot, &b.redShot, sizeof(Point)) == 0 &&
+           std::memcmp(&a.blueShot, &b.blueShot, sizeof(Point)) == 0 && a.shotCountdown == b.shotCountdown &&
+           a.redHit == b.redHit && a.blueHit == b.blueHit;
+}
+
+// A game on the repeating busy frame, set up as main() would.
+struct FedGame {
+    DuelApp app;
+    bool open = false;
+    FedGame() {
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+        cv::Mat bgr;
+        cv::cvtColor(busyFrameRgb(), bgr, cv::COLOR_RGB2BGR);
+        app.grabber.setFrameSource(std::make_unique<RepeatingSource>(bgr));
+        app.grabber.setLockstep(true);
+        app.setup();
+        open = app.grabber.isOpen();
+    }
+};
+
+// The literal update on the same frames as BM_DuelAppUpdate, after a check
+// that over a whole shot cycle it leaves the game in the same state, bit
+// for bit, as update() does.
+void BM_DuelAppUpdateLiteral(benchmark::State& state) {
+    FedGame literal, game;
+    if (!literal.open || !game.open) {
+        state.SkipWithError("grabber did not open");
+        return;
+    }
+    for (int frame = 0; frame < 25; ++frame) {
+        literal.app.grabber.waitForFrame(1000);
+        game.app.grabber.waitForFrame(1000);
+        literalUpdate(literal.app);
+        game.app.update();
+        if (!sameState(literal.app, game.app)) {
+            state.SkipWithError("the literal update and update() disagree");
+            return;
+        }
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        literal.app.grabber.waitForFrame(1000);
+        state.ResumeTiming();
+        literalUpdate(literal.app);
+    }
+}
+BENCHMARK(BM_DuelAppUpdateLiteral)->Unit(benchmark::kMicrosecond);
+
 // What OpenCV alone needs for the same frame: both colour boxes and both
 // contour searches with every chain point.
+void bareCalls(const cv::Mat& rgb, cv::Mat& redMask, cv::Mat& blueMask, std::vector<std::vector<cv::Point>>& redContours,
+               std::vector<std::vector<cv::Point>>& blueContours) {
+    cv::inRange(rgb, cv::Scalar(71, 0, 0), cv::Scalar(255, 104, 9), redMask);
+    cv::inRange(rgb, cv::Scalar(0, 0, 56), cv::Scalar(44, 134, 255), blueMask);
+    cv::findContours(blueMask, blueContours, cv::RETR_EXTERNAL, cv::CHAIN_APPROX_NONE);
+    cv::findContours(redMask, redContours, cv::RETR_EXTERNAL, cv::CHAIN_APPROX_NONE);
+}
+
 void BM_BareOpenCvSameFrame(benchmark::State& state) {
     const cv::Mat rgb = busyFrameRgb();
     cv::Mat redMask, blueMask;
     std::vector<std::vector<cv::Point>> redContours, blueContours;
     size_t outlinePoints = 0;
     for (auto _ : state) {
-        cv::inRange(rgb, cv::Scalar(71, 0, 0), cv::Scalar(255, 104, 9), redMask);
-        cv::inRange(rgb, cv::Scalar(0, 0, 56), cv::Scalar(44, 134, 255), blueMask);
-        cv::findContours(blueMask, blueContours, cv::RETR_EXTERNAL, cv::CHAIN_APPROX_NONE);
-        cv::findContours(redMask, redContours, cv::RETR_EXTERNAL, cv::CHAIN_APPROX_NONE);
+        bareCalls(rgb, redMask, blueMask, redContours, blueContours);
         benchmark::DoNotOptimize(redContours.data());
         benchmark::DoNotOptimize(blueContours.data());
     }
@@ -147,6 +281,75 @@ void BM_BareOpenCvSameFrame(benchmark::State& state) {
     state.counters["contourPoints"] = double(outlinePoints);
 }
 BENCHMARK(BM_BareOpenCvSameFrame)->Unit(benchmark::kMicrosecond);
+
+// This thread's CPU time in seconds: the machine is shared, and time spent
+// waiting for a core is not the code's.
+double threadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
+}
+
+// The update's stages, the literal update and the bare OpenCV calls in one
+// loop, alternating, each timed by CPU time, so the ratios come from the
+// same moments of a shared machine. The stages are update()'s steps 5 to
+// 15 on the same frame (the camera hand-over is left out of all three).
+void BM_UpdateSideBySide(benchmark::State& state) {
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    FedGame game, literal;
+    if (!game.open || !literal.open) {
+        state.SkipWithError("grabber did not open");
+        return;
+    }
+    const cv::Mat rgb = busyFrameRgb();
+    const unsigned char* pixels = rgb.data;
+    cv::Mat redMask, blueMask;
+    std::vector<std::vector<cv::Point>> redContours, blueContours;
+    enum { segmentation, findBlobs, findAim, shotsAndHits, literalSteps, bare, timed };
+    double spent[timed] = {};
+    DuelApp& app = game.app;
+    for (auto _ : state) {
+        const double t0 = threadCpuSeconds();
+        app.segmentFrame(pixels);
+        const double t1 = threadCpuSeconds();
+        app.blueFinder.findBlobs(app.blueGrayImg, 20, 27200, 10, false, false);
+        app.redFinder.findBlobs(app.redGrayImg, 20, 27200, 10, false, false);
+        const double t2 = threadCpuSeconds();
+        app.findAim(app.blueFinder, app.blueAim);
+        app.findAim(app.redFinder, app.redAim);
+        const double t3 = threadCpuSeconds();
+        app.advanceShot(app.blueShot, app.blueAim, false);
+        app.advanceShot(app.redShot, app.redAim, true);
+        app.testHits(app.blueFinder, app.redShot, true);
+        app.testHits(app.redFinder, app.blueShot, false);
+        const double t4 = threadCpuSeconds();
+        literalFrameSteps(literal.app, pixels);
+        const double t5 = threadCpuSeconds();
+        bareCalls(rgb, redMask, blueMask, redContours, blueContours);
+        benchmark::DoNotOptimize(redContours.data());
+        const double t6 = threadCpuSeconds();
+        const double marks[] = {t0, t1, t2, t3, t4, t5, t6};
+        for (int s = 0; s < timed; ++s) spent[s] += marks[s + 1] - marks[s];
+    }
+    if (!sameState(game.app, literal.app)) {
+        state.SkipWithError("the staged update and the literal steps disagree");
+        return;
+    }
+    const double n = double(state.iterations());
+    auto us = [&](int s) { return 1e6 * spent[s] / n; };
+    const double update = us(segmentation) + us(findBlobs) + us(findAim) + us(shotsAndHits);
+    state.counters["segmentation_us"] = us(segmentation);
+    state.counters["findBlobs_us"] = us(findBlobs);
+    state.counters["findAim_us"] = us(findAim);
+    state.counters["shotsAndHits_us"] = us(shotsAndHits);
+    state.counters["update_us"] = update;
+    state.counters["literal_us"] = us(literalSteps);
+    state.counters["bare_us"] = us(bare);
+    state.counters["update_over_bare"] = update / us(bare);
+    state.counters["literal_over_bare"] = us(literalSteps) / us(bare);
+    state.counters["update_over_literal"] = update / us(literalSteps);
+}
+BENCHMARK(BM_UpdateSideBySide)->Unit(benchmark::kMicrosecond);
 
 // The stages of one update on the same frame, each on its own, to show where
 // the time of an update goes.
