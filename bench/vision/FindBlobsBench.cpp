@@ -1,15 +1,18 @@
 // findBlobs on a busy 320x240 mask against the bare OpenCV calls that make
-// the same records, and a check that repeated searches keep their buffer.
+// the same records and against the search as first written, and a check that
+// repeated searches keep their buffer.
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <ctime>
 #include <vector>
 
 #include <opencv2/imgproc.hpp>
 
+#include "reference/ReferenceFinder.h"
 #include "vision/ContourFinder.h"
 
 using namespace camduel::frame;
@@ -112,27 +115,54 @@ void BM_BareOpenCv(benchmark::State& state) {
 }
 BENCHMARK(BM_BareOpenCv)->Unit(benchmark::kMicrosecond);
 
-// Both in the same loop, alternating, so drift in the machine hits both.
+// The search as first written (the reference the finder must equal).
+void BM_FindBlobsReference(benchmark::State& state) {
+    const GrayscaleImage& mask = busyMask();
+    std::vector<Blob> blobs;
+    for (auto _ : state) {
+        blobs = camduel::reference::findBlobs(mask, 20, 27200, 10, false, false);
+        benchmark::DoNotOptimize(blobs.data());
+    }
+    describe(state, blobs);
+}
+BENCHMARK(BM_FindBlobsReference)->Unit(benchmark::kMicrosecond);
+
+// This thread's CPU time: the machine is shared, and time spent waiting for
+// a core is not the code's.
+std::chrono::nanoseconds threadCpuTime() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return std::chrono::seconds(t.tv_sec) + std::chrono::nanoseconds(t.tv_nsec);
+}
+
+// The finder, the bare calls and the original search in the same loop,
+// alternating, so drift in the machine hits all three; each timed by the
+// thread's CPU time.
 void BM_FinderOverBare(benchmark::State& state) {
-    using Clock = std::chrono::steady_clock;
     const GrayscaleImage& mask = busyMask();
     CountingFinder finder;
-    std::vector<Blob> blobs;
-    Clock::duration finderTime{}, bareTime{};
+    std::vector<Blob> blobs, reference;
+    std::chrono::nanoseconds finderTime{}, bareTime{}, referenceTime{};
     for (auto _ : state) {
-        const auto t0 = Clock::now();
+        const auto t0 = threadCpuTime();
         benchmark::DoNotOptimize(finder.findBlobs(mask, 20, 27200, 10, false, false));
-        const auto t1 = Clock::now();
+        const auto t1 = threadCpuTime();
         benchmark::DoNotOptimize(bareSearch(mask.getCvImage(), blobs));
-        const auto t2 = Clock::now();
+        const auto t2 = threadCpuTime();
+        reference = camduel::reference::findBlobs(mask, 20, 27200, 10, false, false);
+        benchmark::DoNotOptimize(reference.data());
+        const auto t3 = threadCpuTime();
         finderTime += t1 - t0;
         bareTime += t2 - t1;
+        referenceTime += t3 - t2;
     }
     const double n = static_cast<double>(state.iterations());
-    state.counters["finder_us"] = std::chrono::duration<double, std::micro>(finderTime).count() / n;
-    state.counters["bare_us"] = std::chrono::duration<double, std::micro>(bareTime).count() / n;
-    state.counters["ratio"] = std::chrono::duration<double>(finderTime).count() /
-                              std::chrono::duration<double>(bareTime).count();
+    auto us = [n](std::chrono::nanoseconds t) { return std::chrono::duration<double, std::micro>(t).count() / n; };
+    state.counters["finder_us"] = us(finderTime);
+    state.counters["bare_us"] = us(bareTime);
+    state.counters["reference_us"] = us(referenceTime);
+    state.counters["ratio"] = us(finderTime) / us(bareTime);
+    state.counters["reference_ratio"] = us(referenceTime) / us(bareTime);
     state.counters["work_allocations"] = finder.allocations();
 }
 BENCHMARK(BM_FinderOverBare)->Unit(benchmark::kMicrosecond);
