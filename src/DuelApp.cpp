@@ -185,21 +185,9 @@ namespace {
 // The directions of one outline, stored in its points and left in angles as
 // one contiguous array for the turn search.
 void directionsInto(std::vector<Point>& points, std::vector<float>& angles) {
-    // The differences go to plain arrays so the arc tangents run on whole
-    // vectors of steps at a time.
-    const size_t n = points.size();
-    thread_local std::vector<double> steps;
-    steps.resize(2 * n);
-    angles.resize(n);
-    double* dy = steps.data();
-    double* dx = dy + n;
-    for (size_t k = 0; k < n; ++k) {
-        const Point& next = points[k + 1 == n ? 0 : k + 1];
-        dy[k] = static_cast<double>(points[k].y) - static_cast<double>(next.y);
-        dx[k] = static_cast<double>(points[k].x) - static_cast<double>(next.x);
-    }
-    outline_angles::storedAtan2(dy, dx, angles.data(), n);
-    for (size_t k = 0; k < n; ++k) points[k].z = angles[k];
+    static_assert(sizeof(Point) == 3 * sizeof(float), "points are packed x, y, z triples");
+    angles.resize(points.size());
+    outline_angles::outlineDirections(&points.data()->x, points.size(), angles.data());
 }
 
 }  // namespace

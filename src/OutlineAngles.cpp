@@ -36,51 +36,85 @@ void VectorAtan2(const double* HWY_RESTRICT dy, const double* HWY_RESTRICT dx, d
     for (; i < count; ++i) out[i] = std::atan2(dy[i], dx[i]);
 }
 
+// Stores float(atan2(y, x)) of one vector of steps to out. A lane is decided
+// by the vector arc tangent when its result, widened by the error bound,
+// still rounds to one float; the others take std::atan2.
+template <class D, class DF, class V>
+HWY_INLINE void storeAngles(D d, DF df, V y, V x, float* HWY_RESTRICT out) {
+    const size_t lanes = hn::Lanes(d);
+    const V ay = hn::Abs(y), ax = hn::Abs(x);
+    const V zero = hn::Zero(d);
+    // Finite and not both zero: a zero-length step, the infinities and
+    // NaN (for which every comparison fails) go to std::atan2.
+    const V inf = hn::Set(d, HUGE_VAL);
+    const auto ordinary =
+        hn::And(hn::And(hn::Lt(ay, inf), hn::Lt(ax, inf)), hn::Or(hn::Gt(ay, zero), hn::Gt(ax, zero)));
+    V r = octantAtan2(d, y, x);
+    // Steps along an axis have exact results, with the sign of a zero dy
+    // kept: atan2(+-0, x > 0) = +-0, atan2(+-0, x < 0) = +-pi,
+    // atan2(y, +-0) = +-pi/2 with the sign of y.
+    r = hn::IfThenElse(hn::Eq(ay, zero),
+                       hn::CopySign(hn::IfThenElse(hn::Lt(x, zero), hn::Set(d, 3.141592653589793), zero), y), r);
+    r = hn::IfThenElse(hn::Eq(ax, zero), hn::CopySign(hn::Set(d, 1.5707963267948966), y), r);
+    const V e = hn::Mul(hn::Abs(r), hn::Set(d, relativeErrorBound));
+    const auto lo = hn::DemoteTo(df, hn::Sub(r, e));
+    const auto hi = hn::DemoteTo(df, hn::Add(r, e));
+    if (hn::AllTrue(d, ordinary) && hn::AllTrue(df, hn::Eq(lo, hi))) {
+        hn::StoreU(lo, df, out);
+        return;
+    }
+    HWY_ALIGN float low[hn::MaxLanes(d)];
+    HWY_ALIGN float high[hn::MaxLanes(d)];
+    HWY_ALIGN double usable[hn::MaxLanes(d)];
+    HWY_ALIGN double ys[hn::MaxLanes(d)];
+    HWY_ALIGN double xs[hn::MaxLanes(d)];
+    hn::Store(lo, df, low);
+    hn::Store(hi, df, high);
+    hn::Store(hn::VecFromMask(d, ordinary), d, usable);
+    hn::Store(y, d, ys);
+    hn::Store(x, d, xs);
+    for (size_t l = 0; l < lanes; ++l) {
+        // The exact result lies between the two ends, and rounding to
+        // float is monotonic: equal ends decide it.
+        const bool decided = usable[l] != 0.0 && low[l] == high[l];
+        out[l] = decided ? low[l] : static_cast<float>(std::atan2(ys[l], xs[l]));
+    }
+}
+
 void StoredAtan2(const double* HWY_RESTRICT dy, const double* HWY_RESTRICT dx, float* HWY_RESTRICT out,
                  size_t count) {
     const hn::ScalableTag<double> d;
     const hn::Rebind<float, decltype(d)> df;
-    using V = hn::Vec<decltype(d)>;
     const size_t lanes = hn::Lanes(d);
-    const V inf = hn::Set(d, HUGE_VAL);
-    const V zero = hn::Zero(d);
-    const V bound = hn::Set(d, relativeErrorBound);
-    HWY_ALIGN float low[hn::MaxLanes(d)];
-    HWY_ALIGN float high[hn::MaxLanes(d)];
-    HWY_ALIGN double usable[hn::MaxLanes(d)];
     size_t i = 0;
-    for (; i + lanes <= count; i += lanes) {
-        const V y = hn::LoadU(d, dy + i), x = hn::LoadU(d, dx + i);
-        const V ay = hn::Abs(y), ax = hn::Abs(x);
-        // Finite and not both zero: a zero-length step, the infinities and
-        // NaN (for which every comparison fails) go to std::atan2.
-        const auto ordinary =
-            hn::And(hn::And(hn::Lt(ay, inf), hn::Lt(ax, inf)), hn::Or(hn::Gt(ay, zero), hn::Gt(ax, zero)));
-        V r = octantAtan2(d, y, x);
-        // Steps along an axis have exact results, with the sign of a zero dy
-        // kept: atan2(+-0, x > 0) = +-0, atan2(+-0, x < 0) = +-pi,
-        // atan2(y, +-0) = +-pi/2 with the sign of y.
-        r = hn::IfThenElse(hn::Eq(ay, zero),
-                           hn::CopySign(hn::IfThenElse(hn::Lt(x, zero), hn::Set(d, 3.141592653589793), zero), y), r);
-        r = hn::IfThenElse(hn::Eq(ax, zero), hn::CopySign(hn::Set(d, 1.5707963267948966), y), r);
-        const V e = hn::Mul(hn::Abs(r), bound);
-        const auto lo = hn::DemoteTo(df, hn::Sub(r, e));
-        const auto hi = hn::DemoteTo(df, hn::Add(r, e));
-        if (hn::AllTrue(d, ordinary) && hn::AllTrue(df, hn::Eq(lo, hi))) {
-            hn::StoreU(lo, df, out + i);
-            continue;
-        }
-        hn::Store(lo, df, low);
-        hn::Store(hi, df, high);
-        hn::Store(hn::VecFromMask(d, ordinary), d, usable);
-        for (size_t l = 0; l < lanes; ++l) {
-            // The exact result lies between the two ends, and rounding to
-            // float is monotonic: equal ends decide it.
-            const bool decided = usable[l] != 0.0 && low[l] == high[l];
-            out[i + l] = decided ? low[l] : static_cast<float>(std::atan2(dy[i + l], dx[i + l]));
-        }
-    }
+    for (; i + lanes <= count; i += lanes) storeAngles(d, df, hn::LoadU(d, dy + i), hn::LoadU(d, dx + i), out + i);
     for (; i < count; ++i) out[i] = static_cast<float>(std::atan2(dy[i], dx[i]));
+}
+
+// The directions of a closed outline of packed (x, y, z) floats: the steps
+// from each point's successor back to it, widened to double, straight from
+// the points into the arc tangents; then every z takes its angle.
+void OutlineDirections(float* HWY_RESTRICT xyz, size_t n, float* HWY_RESTRICT angles) {
+    const hn::ScalableTag<double> d;
+    const hn::Rebind<float, decltype(d)> df;
+    const size_t lanes = hn::Lanes(d);
+    size_t k = 0;
+    for (; k + lanes < n; k += lanes) {
+        // Points k .. k + lanes - 1 and their successors, all inside the list.
+        hn::Vec<decltype(df)> x0, y0, z0, x1, y1, z1;
+        hn::LoadInterleaved3(df, xyz + 3 * k, x0, y0, z0);
+        hn::LoadInterleaved3(df, xyz + 3 * (k + 1), x1, y1, z1);
+        const auto dy = hn::Sub(hn::PromoteTo(d, y0), hn::PromoteTo(d, y1));
+        const auto dx = hn::Sub(hn::PromoteTo(d, x0), hn::PromoteTo(d, x1));
+        storeAngles(d, df, dy, dx, angles + k);
+    }
+    for (; k < n; ++k) {
+        const size_t next = k + 1 == n ? 0 : k + 1;
+        const double dy = static_cast<double>(xyz[3 * k + 1]) - static_cast<double>(xyz[3 * next + 1]);
+        const double dx = static_cast<double>(xyz[3 * k]) - static_cast<double>(xyz[3 * next]);
+        angles[k] = static_cast<float>(std::atan2(dy, dx));
+    }
+    for (k = 0; k < n; ++k) xyz[3 * k + 2] = angles[k];
 }
 
 // The running "greatest fall" search over one closed outline's stored
@@ -123,6 +157,11 @@ namespace camduel::outline_angles {
 HWY_EXPORT(StoredAtan2);
 HWY_EXPORT(VectorAtan2);
 HWY_EXPORT(SharpestTurn);
+HWY_EXPORT(OutlineDirections);
+
+void outlineDirections(float* xyz, std::size_t n, float* angles) {
+    HWY_DYNAMIC_DISPATCH(OutlineDirections)(xyz, n, angles);
+}
 
 int64_t sharpestTurn(const float* z, std::size_t n, float& best) {
     return HWY_DYNAMIC_DISPATCH(SharpestTurn)(z, n, &best);

@@ -24,6 +24,12 @@ constexpr double relativeErrorBound = 1.0 / 1099511627776.0;  // 2^-40
 // of its error against a long double reference.
 void vectorAtan2(const double* dy, const double* dx, double* out, std::size_t count);
 
+// The directions of a closed outline of n points stored as packed (x, y, z)
+// floats: z[k] = float(std::atan2(y[k] - y[k+1], x[k] - x[k+1])) with the
+// differences in double precision and k + 1 wrapping to 0; the angles are
+// also written to angles[0 .. n).
+void outlineDirections(float* xyz, std::size_t n, float* angles);
+
 // The search for the sharpest turn over one closed outline of n stored
 // angles, continuing from best: for l in order, turn = z[l] - z[(l + 1) mod n]
 // in double precision, and a turn strictly greater than best becomes the new
