@@ -25,8 +25,10 @@ HWY_INLINE auto passes(D d, V r, V g, V b, const V (&lo)[3], const V (&hi)[3]) {
     return hn::Eq(outside, hn::Zero(d));
 }
 
-void SegmentPixels(const unsigned char* HWY_RESTRICT rgb, int pixelCount, const ChannelRanges& red,
-                   const ChannelRanges& blue, const Outputs& out) {
+// Classifies whole vectors of pixels and returns how many it did; the few
+// left over are the table loop's.
+size_t SegmentPixels(const unsigned char* HWY_RESTRICT rgb, int pixelCount, const ChannelRanges& red,
+                     const ChannelRanges& blue, const Outputs& out) {
     const hn::ScalableTag<uint8_t> d;
     using V = hn::Vec<decltype(d)>;
     const V redLo[3] = {hn::Set(d, red.lo[0]), hn::Set(d, red.lo[1]), hn::Set(d, red.lo[2])};
@@ -50,26 +52,7 @@ void SegmentPixels(const unsigned char* HWY_RESTRICT rgb, int pixelCount, const 
             hn::StoreInterleaved3(inBlue, inBlue, inBlue, d, out.blueRgb + 3 * i);
         }
     }
-    // The last few pixels, one at a time.
-    for (; i < count; ++i) {
-        const unsigned char* p = rgb + 3 * i;
-        auto pass = [p](const ChannelRanges& rule) {
-            for (int c = 0; c < 3; ++c) {
-                if (p[c] < rule.lo[c] || p[c] > rule.hi[c]) return false;
-            }
-            return true;
-        };
-        const unsigned char inRed = pass(red) ? 255 : 0;
-        const unsigned char inBlue = pass(blue) ? 255 : 0;
-        out.redGrey[i] = inRed;
-        out.blueGrey[i] = inBlue;
-        if (rgbMasks) {
-            for (int c = 0; c < 3; ++c) {
-                out.redRgb[3 * i + c] = inRed;
-                out.blueRgb[3 * i + c] = inBlue;
-            }
-        }
-    }
+    return i;
 }
 
 }  // namespace HWY_NAMESPACE
@@ -191,7 +174,12 @@ void segment(const unsigned char* rgb, int pixelCount, const ChannelRanges& red,
         segmentByTables(rgb, pixelCount, red, blue, out);
         return;
     }
-    HWY_DYNAMIC_DISPATCH(SegmentPixels)(rgb, pixelCount, red, blue, out);
+    const int done = static_cast<int>(HWY_DYNAMIC_DISPATCH(SegmentPixels)(rgb, pixelCount, red, blue, out));
+    if (done == pixelCount) return;
+    const bool rgbMasks = out.redRgb != nullptr && out.blueRgb != nullptr;
+    segmentByTables(rgb + 3 * done, pixelCount - done, red, blue,
+                    Outputs{out.redGrey + done, out.blueGrey + done, rgbMasks ? out.redRgb + 3 * done : nullptr,
+                            rgbMasks ? out.blueRgb + 3 * done : nullptr});
 }
 
 std::vector<int64_t> runnableVariants() { return hwy::SupportedAndGeneratedTargets(); }

@@ -86,6 +86,24 @@ std::vector<Point> outline(Kind kind, size_t n, std::mt19937& rng) {
     return p;
 }
 
+// Whether findAim on this blob list (through the given finder of app)
+// leaves the same blobs, bit for bit, and the same aim as the literal steps.
+bool findAimMatchesLiteral(DuelApp& app, ContourFinder& finder, Point& aim, const std::vector<Blob>& blobs) {
+    std::vector<Blob> want;
+    for (const Blob& b : blobs) {
+        if (b.points.size() < 250) continue;
+        want.push_back(b);
+        literalSmooth(b.points, want.back().points);
+        literalDirections(want.back().points);
+    }
+    const Point wantAim = DuelApp::sharpestTurn(want);
+    finder.blobs = blobs;
+    app.findAim(finder, aim);
+    bool same = finder.blobs.size() == want.size() && std::memcmp(&aim, &wantAim, sizeof(Point)) == 0;
+    for (size_t i = 0; same && i < want.size(); ++i) same = sameBits(want[i].points, finder.blobs[i].points);
+    return same;
+}
+
 }  // namespace
 
 TEST(AimIdentity, SmoothingMatchesOrderedSums) {
@@ -177,22 +195,8 @@ TEST(AimIdentity, FindAimMatchesTheLiteralSteps) {
                                    200 + rng() % 900, rng);
                 b.pointCount = int(b.points.size());
             }
-            // The literal steps on a copy.
-            std::vector<Blob> want;
-            for (const Blob& b : blobs) {
-                if (b.points.size() < 250) continue;
-                want.push_back(b);
-                literalSmooth(b.points, want.back().points);
-                literalDirections(want.back().points);
-            }
-            const Point wantAim = DuelApp::sharpestTurn(want);
-
-            app.redFinder.blobs = blobs;
-            app.findAim(app.redFinder, app.redAim);
-            bool same = app.redFinder.blobs.size() == want.size() &&
-                        std::memcmp(&app.redAim, &wantAim, sizeof(Point)) == 0;
-            for (size_t i = 0; same && i < want.size(); ++i) same = sameBits(want[i].points, app.redFinder.blobs[i].points);
-            mismatches += !same;
+            // Against the literal steps on a copy.
+            mismatches += !findAimMatchesLiteral(app, app.redFinder, app.redAim, blobs);
         }
         EXPECT_EQ(mismatches, 0);
     });
@@ -259,20 +263,7 @@ TEST(AimIdentity, FindAimMatchesTheLiteralStepsOnAdversarialOutlines) {
                 b.points = outline(kinds[rng() % 5], 240 + rng() % 400, rng);
                 b.pointCount = int(b.points.size());
             }
-            std::vector<Blob> want;
-            for (const Blob& b : blobs) {
-                if (b.points.size() < 250) continue;
-                want.push_back(b);
-                literalSmooth(b.points, want.back().points);
-                literalDirections(want.back().points);
-            }
-            const Point wantAim = DuelApp::sharpestTurn(want);
-            app.blueFinder.blobs = blobs;
-            app.findAim(app.blueFinder, app.blueAim);
-            bool same = app.blueFinder.blobs.size() == want.size() &&
-                        std::memcmp(&app.blueAim, &wantAim, sizeof(Point)) == 0;
-            for (size_t i = 0; same && i < want.size(); ++i) same = sameBits(want[i].points, app.blueFinder.blobs[i].points);
-            mismatches += !same;
+            mismatches += !findAimMatchesLiteral(app, app.blueFinder, app.blueAim, blobs);
         }
         EXPECT_EQ(mismatches, 0);
     });

@@ -8,6 +8,7 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include "reference/LiteralSteps.h"
 #include "src/DuelApp.h"
 
 using namespace camduel::frame;
@@ -22,17 +23,8 @@ constexpr double kQuarterTurn = 1.5707963267948966;
 // The smoothing as defined: for every k, add the 101 points from k on, in
 // order, in single precision, and store the mean at k + 50.
 std::vector<Point> literalSmooth(const std::vector<Point>& p) {
-    const size_t n = p.size();
-    std::vector<Point> s(n);
-    for (size_t k = 0; k < n; ++k) {
-        float x = 0, y = 0, z = 0;
-        for (size_t l = 0; l <= 100; ++l) {
-            x += p[(k + l) % n].x;
-            y += p[(k + l) % n].y;
-            z += p[(k + l) % n].z;
-        }
-        s[(k + 50) % n] = {x / 101.0f, y / 101.0f, z / 101.0f};
-    }
+    std::vector<Point> s;
+    camduel::reference::literalSmooth(p, s);
     return s;
 }
 
