@@ -22,6 +22,9 @@ export ASAN_OPTIONS="detect_leaks=1:detect_stack_use_after_return=1"
 export LSAN_OPTIONS="suppressions=$supp/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:suppressions=$supp/ubsan.supp"
 export SDL_AUDIODRIVER=dummy
+# Kept from probing gphoto2, whose leaks cannot be suppressed by name (see
+# scripts/sanitize.sh).
+export OPENCV_VIDEOIO_PRIORITY_GPHOTO2=0
 
 failed=0
 mkdir -p "$fuzz_dir/artifacts"

@@ -33,10 +33,22 @@ export LSAN_OPTIONS="suppressions=$supp/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:suppressions=$supp/ubsan.supp"
 export TSAN_OPTIONS="suppressions=$supp/tsan.supp:halt_on_error=1:exitcode=66:second_deadlock_stack=1"
 
+# OpenCV's any-backend open also asks gphoto2 for cameras on every input it
+# cannot read; gphoto2 leaks from camera drivers it unloads again, so no
+# suppression can name them. The game never uses gphoto2 (V4L2 cameras and
+# files), so the sanitizer runs keep OpenCV from probing it.
+export OPENCV_VIDEOIO_PRIORITY_GPHOTO2=0
+
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer: the whole suite (build-asan)"
 asan_dir="$repo_root/build-asan"
 sanitized_build "$asan_dir" "$asan_flags"
-(cd "$asan_dir" && ctest --output-on-failure)
+# Mesa unloads its driver module at exit, after which leak stacks through it
+# read "<unknown module>"; preloaded, it stays and its suppression matches.
+# ASan then no longer comes first in the library list, which it accepts when
+# told so.
+swrast="$(ls /usr/lib/x86_64-linux-gnu/dri/swrast_dri.so)"
+(cd "$asan_dir" && LD_PRELOAD="$swrast" ASAN_OPTIONS="$ASAN_OPTIONS:verify_asan_link_order=0" \
+    ctest --output-on-failure)
 
 echo "== ThreadSanitizer: threaded tests and the replay window (build-tsan)"
 tsan_dir="$repo_root/build-tsan"
