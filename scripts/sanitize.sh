@@ -55,7 +55,7 @@ tsan_dir="$repo_root/build-tsan"
 sanitized_build "$tsan_dir" "$tsan_flags" --target platform_camera_tests platform_grabber_parts_tests \
     platform_sound_tests game_tests camduel-replay
 (cd "$tsan_dir" && ctest --output-on-failure \
-    -R '^(GrabberTest|FileSourceTest|FrameMailbox|PanelLauncher|SoundPlayer|KeysAndStartup|Segmentation|Shot)')
+    -R '^(Grabber|SettingsDialog|Recording|FrameMailbox|FrameConverter|FramePacer|PanelLauncher|DiskAudio|Keys|Startup|Segmentation|Shot|Aim|CalibrationGame)')
 
 # The replay tool in a window for a few seconds: capture thread, paced
 # source, sound and the display loop together. Ended with SIGTERM; a TSan
