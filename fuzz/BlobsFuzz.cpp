@@ -9,7 +9,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <exception>
 
 #include "fuzz/Invariants.h"
 #include "platform/Images.h"
@@ -19,11 +18,6 @@ using namespace camduel;
 using namespace camduel::fuzz;
 
 namespace {
-
-// The game's own search: at most ten blobs, outlines of 250 points or more
-// survive the aim step.
-constexpr int kMaxBlobs = 10;
-constexpr int kMinOutlinePoints = 250;
 
 DuelApp& app() {
     // One game object for the whole run: findAim keeps no state between
@@ -49,31 +43,22 @@ void runOne(const uint8_t* data, size_t size) {
     DuelApp& game = app();
     game.calibrating = (flags & 4) != 0;
     vision::ContourFinder& finder = game.redFinder;
-    const int found = finder.findBlobs(mask, minArea, maxArea, kMaxBlobs, (flags & 1) != 0, (flags & 2) != 0);
+    const int found = finder.findBlobs(mask, minArea, maxArea, kGameMaxBlobs, (flags & 1) != 0, (flags & 2) != 0);
     require(found == static_cast<int>(finder.blobs.size()), "findBlobs returns the number of records");
     require(finder.blobCount == found, "blobCount equals the number of records");
-    checkBlobRecords(finder.blobs, minArea, maxArea, kMaxBlobs);
+    checkBlobRecords(finder.blobs, minArea, maxArea, kGameMaxBlobs);
 
     frame::Point aim{1.0f, 1.0f, 1.0f};
     game.findAim(finder, aim);
-    checkAfterAim(finder.blobs, aim, kMinOutlinePoints);
+    checkAfterAim(finder.blobs, aim, kGameMinOutlinePoints);
     if (game.calibrating) {
         for (const vision::Blob& dropped : game.redDropped)
-            require(dropped.points.size() < static_cast<size_t>(kMinOutlinePoints), "only short outlines are dropped");
+            require(dropped.points.size() < static_cast<size_t>(kGameMinOutlinePoints), "only short outlines are dropped");
     }
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    try {
-        runOne(data, size);
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "exception escaped: %s\n", e.what());
-        std::abort();
-    } catch (...) {
-        std::fprintf(stderr, "unknown exception escaped\n");
-        std::abort();
-    }
-    return 0;
+    return runGuarded([&] { runOne(data, size); });
 }

@@ -9,12 +9,20 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <vector>
 
 #include "frame/Types.h"
 #include "vision/ContourFinder.h"
 
 namespace camduel::fuzz {
+
+// The game's blob search: areas strictly between 20 and 27200, at most ten
+// blobs; the aim step keeps outlines of 250 points or more.
+constexpr int kGameMinArea = 20;
+constexpr int kGameMaxArea = 27200;
+constexpr int kGameMaxBlobs = 10;
+constexpr int kGameMinOutlinePoints = 250;
 
 inline void require(bool holds, const char* rule) {
     if (holds) return;
@@ -47,6 +55,21 @@ inline void checkAfterAim(const std::vector<vision::Blob>& blobs, const frame::P
     const bool none = aim.x == 0.0f && aim.y == 0.0f && aim.z == 0.0f;
     const bool finite = std::isfinite(aim.x) && std::isfinite(aim.y) && std::isfinite(aim.z);
     require(none || finite, "aim is (0, 0, 0) or finite");
+}
+
+// Runs one input's work; an exception escaping it is a finding.
+template <class Body>
+int runGuarded(Body&& body) {
+    try {
+        body();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "exception escaped: %s\n", e.what());
+        std::abort();
+    } catch (...) {
+        std::fprintf(stderr, "unknown exception escaped\n");
+        std::abort();
+    }
+    return 0;
 }
 
 // Reads the fuzz input front to back; past its end every read gives zero.

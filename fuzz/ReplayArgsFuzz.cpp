@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <exception>
 #include <string>
 #include <vector>
 
@@ -69,14 +68,5 @@ void runOne(const uint8_t* data, size_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    try {
-        runOne(data, size);
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "exception escaped: %s\n", e.what());
-        std::abort();
-    } catch (...) {
-        std::fprintf(stderr, "unknown exception escaped\n");
-        std::abort();
-    }
-    return 0;
+    return runGuarded([&] { runOne(data, size); });
 }

@@ -12,7 +12,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <exception>
 #include <memory>
 
 #include <opencv2/core.hpp>
@@ -26,10 +25,6 @@ using namespace camduel::fuzz;
 
 namespace {
 
-constexpr int kMinArea = 20;
-constexpr int kMaxArea = 27200;
-constexpr int kMaxBlobs = 10;
-constexpr int kMinOutlinePoints = 250;
 constexpr int kMaxFramesPerInput = 4;
 
 // One game for the whole run, set up once: setting up loads the sounds and
@@ -74,24 +69,15 @@ void runOne(const uint8_t* data, size_t size) {
         app.update();
         require(app.grabber.hasNewFrame(), "the update takes the frame");
 
-        checkBlobRecords(app.redFinder.blobs, kMinArea, kMaxArea, kMaxBlobs);
-        checkBlobRecords(app.blueFinder.blobs, kMinArea, kMaxArea, kMaxBlobs);
-        checkAfterAim(app.redFinder.blobs, app.redAim, kMinOutlinePoints);
-        checkAfterAim(app.blueFinder.blobs, app.blueAim, kMinOutlinePoints);
+        checkBlobRecords(app.redFinder.blobs, kGameMinArea, kGameMaxArea, kGameMaxBlobs);
+        checkBlobRecords(app.blueFinder.blobs, kGameMinArea, kGameMaxArea, kGameMaxBlobs);
+        checkAfterAim(app.redFinder.blobs, app.redAim, kGameMinOutlinePoints);
+        checkAfterAim(app.blueFinder.blobs, app.blueAim, kGameMinOutlinePoints);
     }
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    try {
-        runOne(data, size);
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "exception escaped: %s\n", e.what());
-        std::abort();
-    } catch (...) {
-        std::fprintf(stderr, "unknown exception escaped\n");
-        std::abort();
-    }
-    return 0;
+    return runGuarded([&] { runOne(data, size); });
 }

@@ -69,11 +69,12 @@ start_window() {
     window_id="$("$xwin" find 1024 768 20000)"
 }
 
+# Closes the window as a close box would and waits for the program; its exit
+# status goes to window_status.
 close_window() {
     "$xwin" close "$window_id" >/dev/null
-    local status=0
-    wait "$window_pid" || status=$?
-    echo "$status"
+    window_status=0
+    wait "$window_pid" || window_status=$?
 }
 
 echo "== headless demo, $frames frames"
@@ -90,9 +91,9 @@ judge_rss "headless" "$work/headless.rss"
 echo "== windowed demo, $seconds s"
 start_window "$replay" "$work/window.err"
 sample_rss "$window_pid" "$work/window.rss" "$seconds"
-status="$(close_window)"
-echo "window: closed after $seconds s, status $status"
-[ "$status" -eq 0 ] || failed=1
+close_window
+echo "window: closed after $seconds s, status $window_status"
+[ "$window_status" -eq 0 ] || failed=1
 judge_rss "window" "$work/window.rss"
 
 if [ -x "$asan_replay" ]; then
@@ -111,12 +112,15 @@ if [ -x "$asan_replay" ]; then
         failed=1
     fi
     echo "== LeakSanitizer: windowed demo, 20 s (build-asan)"
-    start_window "$asan_replay" "$work/lsan-window.err"
+    # Mesa's driver preloaded so that its leak suppression can name it (see
+    # scripts/sanitize.sh).
+    LD_PRELOAD=/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so ASAN_OPTIONS="$ASAN_OPTIONS:verify_asan_link_order=0" \
+        start_window "$asan_replay" "$work/lsan-window.err"
     sleep 20
-    status="$(close_window)"
-    echo "window under ASan: status $status"
+    close_window
+    echo "window under ASan: status $window_status"
     grep -A3 "Suppressions used" "$work/lsan-window.err" || true
-    if [ "$status" -ne 0 ] || grep -q "ERROR: LeakSanitizer" "$work/lsan-window.err"; then
+    if [ "$window_status" -ne 0 ] || grep -q "ERROR: LeakSanitizer" "$work/lsan-window.err"; then
         cat "$work/lsan-window.err" >&2
         failed=1
     fi
