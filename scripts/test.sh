@@ -1,16 +1,42 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything in Release into build/, runs
-# the test suite and checks the Debian package made from that build
-# (scripts/check-package.sh). Without a DISPLAY it starts its own Xvfb for the
-# window tests and stops it on exit. Exits non-zero when the build, a test or
-# a package check fails.
+# Installs what is missing and runs one of the checks. Without a DISPLAY it
+# starts its own Xvfb for the window tests and stops it on exit. Exits
+# non-zero when a build, a test or a check fails.
+#
+#   scripts/test.sh             Release build into build/, the test suite, and
+#                               the Debian package made from that build
+#                               (scripts/check-package.sh)
+#   scripts/test.sh --sanitize  the suite under AddressSanitizer + UBSan and
+#                               the threaded parts under ThreadSanitizer
+#                               (scripts/sanitize.sh)
+#   scripts/test.sh --fuzz [S]  each fuzz target for S seconds, 30 unless
+#                               given (scripts/fuzz.sh)
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
+mode="${1:-}"
+case "$mode" in
+    "" | --sanitize | --fuzz) ;;
+    *)
+        echo "usage: $0 [--sanitize | --fuzz [SECONDS]]" >&2
+        exit 2
+        ;;
+esac
+
 install_missing_packages
-configure_and_build
 start_xvfb_if_no_display
 
-cd "$build_dir"
-ctest --output-on-failure
-"$repo_root/scripts/check-package.sh" "$build_dir"
+case "$mode" in
+    --sanitize)
+        "$repo_root/scripts/sanitize.sh"
+        ;;
+    --fuzz)
+        "$repo_root/scripts/fuzz.sh" "${2:-30}"
+        ;;
+    "")
+        configure_and_build
+        cd "$build_dir"
+        ctest --output-on-failure
+        "$repo_root/scripts/check-package.sh" "$build_dir"
+        ;;
+esac

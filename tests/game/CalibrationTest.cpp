@@ -148,7 +148,8 @@ TEST(CalibrationEyedropper, WidensOnlyExcludingBoundsBySmallestSteps) {
     };
     for (const Case& c : cases) {
         const int* base = c.red ? colour_rule::redBase : colour_rule::blueBase;
-        const Widening w = widenToPass(base, c.offsets.v, &c.pixels.data()->r, c.pixels.size());
+        const Widening w = widenToPass(base, c.offsets.v,
+                                       reinterpret_cast<const unsigned char*>(c.pixels.data()), c.pixels.size());
         for (int k = 0; k < 6; ++k) {
             EXPECT_EQ(w.offsets[k], c.want.v[k]) << c.name << " offset " << k;
             EXPECT_EQ(w.changed[k], c.changed[k]) << c.name << " changed " << k;

@@ -19,50 +19,12 @@
 #include "platform/FrameSource.h"
 #include "platform/SoundPlayer.h"
 #include "src/DuelApp.h"
+#include "tests/game/QueuedCamera.h"
 
 using namespace camduel::frame;
 using namespace camduel::platform;
 using namespace camduel::vision;
 using namespace camduel;
-
-// Frames queued by the test; read() blocks until one is queued or the queue
-// is shut.
-class QueuedCamera : public FrameSource {
-public:
-    struct Queue {
-        std::mutex mutex;
-        std::condition_variable changed;
-        std::deque<cv::Mat> frames;
-        bool shut = false;
-
-        void push(const cv::Mat& bgr) {
-            std::lock_guard<std::mutex> lock(mutex);
-            frames.push_back(bgr.clone());
-            changed.notify_all();
-        }
-        void shutDown() {
-            std::lock_guard<std::mutex> lock(mutex);
-            shut = true;
-            changed.notify_all();
-        }
-    };
-
-    explicit QueuedCamera(std::shared_ptr<Queue> queue) : queue(std::move(queue)) {}
-
-    bool open(int, int) override { return true; }
-    bool read(cv::Mat& bgrFrame) override {
-        std::unique_lock<std::mutex> lock(queue->mutex);
-        queue->changed.wait(lock, [&] { return queue->shut || !queue->frames.empty(); });
-        if (queue->frames.empty()) return false;
-        bgrFrame = queue->frames.front();
-        queue->frames.pop_front();
-        return true;
-    }
-    void close() override {}
-
-private:
-    std::shared_ptr<Queue> queue;
-};
 
 // A camera device that is absent.
 class AbsentCamera : public FrameSource {

@@ -1,0 +1,64 @@
+// Fuzz target: the blob search and the aim step on arbitrary masks of
+// arbitrary size, with arbitrary area bounds and search flags.
+//
+// Input: width and height (2 bytes each, 1 to 640 and 1 to 480), the two area
+// bounds (2 bytes each, signed), one flag byte (bit 0 holes, bit 1
+// approximation, bit 2 calibration view on), then the mask bytes (any
+// non-zero byte is foreground), repeated when the input runs short.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+
+#include "fuzz/Invariants.h"
+#include "platform/Images.h"
+#include "src/DuelApp.h"
+
+using namespace camduel;
+using namespace camduel::fuzz;
+
+namespace {
+
+DuelApp& app() {
+    // One game object for the whole run: findAim keeps no state between
+    // calls apart from the calibration view's lists, which it clears.
+    static DuelApp* instance = new DuelApp();
+    return *instance;
+}
+
+void runOne(const uint8_t* data, size_t size) {
+    ByteReader in(data, size);
+    const int width = 1 + static_cast<int>(in.u16() % 640);
+    const int height = 1 + static_cast<int>(in.u16() % 480);
+    const int minArea = static_cast<int16_t>(in.u16());
+    const int maxArea = static_cast<int16_t>(in.u16());
+    const unsigned char flags = in.byte();
+
+    std::vector<unsigned char> pixels(static_cast<size_t>(width) * static_cast<size_t>(height));
+    in.fill(pixels.data(), pixels.size());
+    platform::GrayscaleImage mask;
+    mask.allocate(width, height);
+    mask.setFromPixels(pixels.data(), width, height);
+
+    DuelApp& game = app();
+    game.calibrating = (flags & 4) != 0;
+    vision::ContourFinder& finder = game.redFinder;
+    const int found = finder.findBlobs(mask, minArea, maxArea, kGameMaxBlobs, (flags & 1) != 0, (flags & 2) != 0);
+    require(found == static_cast<int>(finder.blobs.size()), "findBlobs returns the number of records");
+    require(finder.blobCount == found, "blobCount equals the number of records");
+    checkBlobRecords(finder.blobs, minArea, maxArea, kGameMaxBlobs);
+
+    frame::Point aim{1.0f, 1.0f, 1.0f};
+    game.findAim(finder, aim);
+    checkAfterAim(finder.blobs, aim, kGameMinOutlinePoints);
+    if (game.calibrating) {
+        for (const vision::Blob& dropped : game.redDropped)
+            require(dropped.points.size() < static_cast<size_t>(kGameMinOutlinePoints), "only short outlines are dropped");
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    return runGuarded([&] { runOne(data, size); });
+}
