@@ -42,7 +42,13 @@ void runOne(const uint8_t* data, size_t size) {
     switch (parsed.outcome) {
         case ParsedArguments::Outcome::Run: {
             const ReplayOptions& o = parsed.options;
-            require(o.demo != !o.input.empty(), "a run has exactly one input");
+            const int inputs = (o.demo ? 1 : 0) + (o.input.empty() ? 0 : 1) + (o.camera.empty() ? 0 : 1);
+            require(inputs == 1, "a run has exactly one input: a file, --demo or --camera");
+            require(o.camera.empty() || !o.headless, "a live camera only with the window");
+            for (int k = 0; k < 6; ++k) {
+                require(o.redOffsets[k] % 5 == 0 && o.blueOffsets[k] % 5 == 0, "offsets are multiples of 5");
+                require(o.offsetsGiven || (o.redOffsets[k] == 0 && o.blueOffsets[k] == 0), "offsets start at 0");
+            }
             require(std::isfinite(o.fps) && o.fps >= 1.0 && o.fps <= 1000.0, "a run's frame rate is within 1 to 1000");
             require(o.frames == -1 || o.frames >= 0, "a run's frame count is a count or 'until the end'");
             require(!(o.headless && !o.snapshots.empty()), "snapshots only with the window");
