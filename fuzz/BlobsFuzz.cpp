@@ -43,17 +43,17 @@ void runOne(const uint8_t* data, size_t size) {
     DuelApp& game = app();
     game.calibrating = (flags & 4) != 0;
     vision::ContourFinder& finder = game.redFinder;
-    const int found = finder.findBlobs(mask, minArea, maxArea, kGameMaxBlobs, (flags & 1) != 0, (flags & 2) != 0);
+    const int found = finder.findBlobs(mask, minArea, maxArea, gameMaxBlobs, (flags & 1) != 0, (flags & 2) != 0);
     require(found == static_cast<int>(finder.blobs.size()), "findBlobs returns the number of records");
     require(finder.blobCount == found, "blobCount equals the number of records");
-    checkBlobRecords(finder.blobs, minArea, maxArea, kGameMaxBlobs);
+    checkBlobRecords(finder.blobs, minArea, maxArea, gameMaxBlobs);
 
     frame::Point aim{1.0f, 1.0f, 1.0f};
     game.findAim(finder, aim);
-    checkAfterAim(finder.blobs, aim, kGameMinOutlinePoints);
+    checkAfterAim(finder.blobs, aim, gameMinOutlinePoints);
     if (game.calibrating) {
         for (const vision::Blob& dropped : game.redDropped)
-            require(dropped.points.size() < static_cast<size_t>(kGameMinOutlinePoints), "only short outlines are dropped");
+            require(dropped.points.size() < static_cast<size_t>(gameMinOutlinePoints), "only short outlines are dropped");
     }
 }
 

@@ -27,7 +27,7 @@ using namespace camduel::platform;
 
 namespace {
 
-constexpr int kMaxFramesRead = 8;
+constexpr int maxFramesRead = 8;
 
 // A private folder for the run's files, made once.
 const std::string& workFolder() {
@@ -68,9 +68,9 @@ void runOne(const uint8_t* data, size_t size) {
     FileSource source(opened, FileSource::Pacing::AsFastAsAsked);
     if (source.open(320, 240)) {
         const double fps = source.framesPerSecond();
-        require(fps >= kMinFramesPerSecond && fps <= kMaxFramesPerSecond, "the frame rate is within the pacer's limits");
+        require(fps >= minFramesPerSecond && fps <= maxFramesPerSecond, "the frame rate is within the pacer's limits");
         cv::Mat frame;
-        for (int i = 0; i < kMaxFramesRead && source.read(frame); ++i) {
+        for (int i = 0; i < maxFramesRead && source.read(frame); ++i) {
             require(!frame.empty(), "a delivered frame has pixels");
             require(frame.depth() == CV_8U, "a delivered frame has 8-bit channels");
             require(frame.channels() == 1 || frame.channels() == 3 || frame.channels() == 4,

@@ -19,10 +19,10 @@ namespace camduel::fuzz {
 
 // The game's blob search: areas strictly between 20 and 27200, at most ten
 // blobs; the aim step keeps outlines of 250 points or more.
-constexpr int kGameMinArea = 20;
-constexpr int kGameMaxArea = 27200;
-constexpr int kGameMaxBlobs = 10;
-constexpr int kGameMinOutlinePoints = 250;
+constexpr int gameMinArea = 20;
+constexpr int gameMaxArea = 27200;
+constexpr int gameMaxBlobs = 10;
+constexpr int gameMinOutlinePoints = 250;
 
 inline void require(bool holds, const char* rule) {
     if (holds) return;

@@ -20,12 +20,12 @@ using namespace camduel::fuzz;
 
 namespace {
 
-constexpr size_t kMaxArguments = 32;
+constexpr size_t maxArguments = 32;
 
 void runOne(const uint8_t* data, size_t size) {
     std::vector<std::string> arguments{"camduel-replay"};
     std::string current;
-    for (size_t i = 0; i < size && arguments.size() < kMaxArguments; ++i) {
+    for (size_t i = 0; i < size && arguments.size() < maxArguments; ++i) {
         if (data[i] == 0) {
             arguments.push_back(current);
             current.clear();
@@ -33,7 +33,7 @@ void runOne(const uint8_t* data, size_t size) {
             current.push_back(static_cast<char>(data[i]));
         }
     }
-    if (!current.empty() && arguments.size() < kMaxArguments) arguments.push_back(current);
+    if (!current.empty() && arguments.size() < maxArguments) arguments.push_back(current);
     std::vector<const char*> argv;
     for (const std::string& a : arguments) argv.push_back(a.c_str());
     argv.push_back(nullptr);
@@ -67,6 +67,8 @@ void runOne(const uint8_t* data, size_t size) {
         }
         case ParsedArguments::Outcome::ShowHelp:
             require(replayUsage()[0] != '\0', "help has a text");
+            break;
+        case ParsedArguments::Outcome::ShowVersion:
             break;
     }
 }

@@ -25,7 +25,7 @@ using namespace camduel::fuzz;
 
 namespace {
 
-constexpr int kMaxFramesPerInput = 4;
+constexpr int maxFramesPerInput = 4;
 
 // One game for the whole run, set up once: setting up loads the sounds and
 // starts the capture thread, which would dominate every execution.
@@ -56,7 +56,7 @@ void runOne(const uint8_t* data, size_t size) {
     for (float& adj : app.redAdj) adj = in.f32();
     for (float& adj : app.bluAdj) adj = in.f32();
 
-    for (int f = 0; f < kMaxFramesPerInput && (f == 0 || in.remaining() > 0); ++f) {
+    for (int f = 0; f < maxFramesPerInput && (f == 0 || in.remaining() > 0); ++f) {
         const int width = 1 + static_cast<int>(in.u16() % 400);
         const int height = 1 + static_cast<int>(in.u16() % 400);
         const unsigned char kind = in.byte() % 3;
@@ -69,10 +69,10 @@ void runOne(const uint8_t* data, size_t size) {
         app.update();
         require(app.grabber.hasNewFrame(), "the update takes the frame");
 
-        checkBlobRecords(app.redFinder.blobs, kGameMinArea, kGameMaxArea, kGameMaxBlobs);
-        checkBlobRecords(app.blueFinder.blobs, kGameMinArea, kGameMaxArea, kGameMaxBlobs);
-        checkAfterAim(app.redFinder.blobs, app.redAim, kGameMinOutlinePoints);
-        checkAfterAim(app.blueFinder.blobs, app.blueAim, kGameMinOutlinePoints);
+        checkBlobRecords(app.redFinder.blobs, gameMinArea, gameMaxArea, gameMaxBlobs);
+        checkBlobRecords(app.blueFinder.blobs, gameMinArea, gameMaxArea, gameMaxBlobs);
+        checkAfterAim(app.redFinder.blobs, app.redAim, gameMinOutlinePoints);
+        checkAfterAim(app.blueFinder.blobs, app.blueAim, gameMinOutlinePoints);
     }
 }
 

@@ -25,7 +25,7 @@ bool FileSource::open(int, int) {
     // Image sequences carry no rate (the reader reports a made-up one), and
     // some containers report nonsense.
     double fps = sequence ? 0.0 : capture.get(cv::CAP_PROP_FPS);
-    if (!(fps > 0.0 && fps < kMaxFramesPerSecond)) fps = fallbackFps > 0.0 ? fallbackFps : 30.0;
+    if (!(fps > 0.0 && fps < maxFramesPerSecond)) fps = fallbackFps > 0.0 ? fallbackFps : 30.0;
     pacer = FramePacer(fps);
     return capture.isOpened();
 }

@@ -43,15 +43,16 @@ public:
 
     std::string failure() const override { return endReason; }
 
-    // Frame rate used for pacing; valid after open.
-    double framesPerSecond() const { return pacer.framesPerSecond(); }
+    // Frame rate used for pacing (the file's own, or the fallback); valid
+    // after open.
+    [[nodiscard]] double framesPerSecond() const override { return pacer.framesPerSecond(); }
 
 private:
     std::string pathOrPattern;
     Pacing pacing;
     double fallbackFps;
     cv::VideoCapture capture;
-    FramePacer pacer{kMinFramesPerSecond};
+    FramePacer pacer{minFramesPerSecond};
     cv::Mat decoded;
     long framesRead = 0;
     long announcedFrames = 0;  // files found, or the video header's count; 0: unknown

@@ -5,8 +5,8 @@
 namespace camduel::platform {
 
 double clampFramesPerSecond(double fps) {
-    if (fps > kMaxFramesPerSecond) return kMaxFramesPerSecond;
-    return fps >= kMinFramesPerSecond ? fps : kMinFramesPerSecond;
+    if (fps > maxFramesPerSecond) return maxFramesPerSecond;
+    return fps >= minFramesPerSecond ? fps : minFramesPerSecond;
 }
 
 FramePacer::FramePacer(double fps)

@@ -20,8 +20,8 @@ namespace camduel::platform {
 
 // Below one frame a second a closing grabber would wait long for the read in
 // progress; above a thousand, pacing means nothing.
-constexpr double kMinFramesPerSecond = 1.0;
-constexpr double kMaxFramesPerSecond = 1000.0;
+constexpr double minFramesPerSecond = 1.0;
+constexpr double maxFramesPerSecond = 1000.0;
 
 // fps kept within the range; NaN gives the slowest rate.
 [[nodiscard]] double clampFramesPerSecond(double fps);

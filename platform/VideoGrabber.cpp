@@ -19,7 +19,7 @@ using namespace camduel::platform::detail;
 namespace {
 
 // How often a lost live camera is tried again.
-constexpr std::chrono::milliseconds kReopenInterval{250};
+constexpr std::chrono::milliseconds reopenInterval{250};
 
 }  // namespace
 
@@ -92,12 +92,13 @@ void VideoGrabber::captureLoop(std::promise<bool> opened) {
             // A live camera was lost: wait a little, then reopen it and carry
             // on as soon as it delivers again. A failed reopen shows up as the
             // next failed read.
-            if (mailbox->waitForStop(kReopenInterval)) break;
+            if (mailbox->waitForStop(reopenInterval)) break;
             source->close();
             // While the device node is gone (unplugged) there is nothing to
             // open, and trying would only fill the console with the capture
-            // layer's warnings.
-            if (access(deviceNode.c_str(), F_OK) == 0) source->open(width, height);
+            // layer's warnings. A reopen that fails shows up as the next
+            // failed read, so its result is not needed here.
+            if (access(deviceNode.c_str(), F_OK) == 0) (void)source->open(width, height);
             continue;
         }
         meter->frameArrived(frame.cols, frame.rows);

@@ -15,7 +15,7 @@ using namespace camduel::platform;
 
 namespace {
 
-const char* const kUsage =
+const char* const usageText =
     "Usage: camduel-replay [options] INPUT\n"
     "       camduel-replay [options] --demo\n"
     "       camduel-replay [options] --camera DEVICE\n"
@@ -129,7 +129,7 @@ int reportFailure(const ReplayFailure& failure) {
     return failure.status;
 }
 
-const char* replayUsage() { return kUsage; }
+const char* replayUsage() { return usageText; }
 
 std::string replayVersionLine() { return std::string("camduel-replay ") + CAMDUEL_VERSION + "\n"; }
 
@@ -208,7 +208,7 @@ ParsedArguments parseReplayArguments(int argc, const char* const* argv) {
     }
     if (options.demo == !options.input.empty()) return fail("give exactly one input: a file, a pattern, or --demo");
     if (options.headless && !options.snapshots.empty()) return fail("--snapshot needs the window; drop --headless");
-    if (options.demo && options.headless && options.frames < 0) options.frames = kDemoHeadlessFrames;
+    if (options.demo && options.headless && options.frames < 0) options.frames = demoHeadlessFrames;
     return parsed;
 }
 

@@ -11,7 +11,7 @@
 namespace camduel {
 
 // Camera frames a headless demo runs for unless --frames is given.
-constexpr int kDemoHeadlessFrames = 330;
+constexpr int demoHeadlessFrames = 330;
 
 struct ReplayOptions {
     std::string input;  // file or printf pattern; empty with --demo

@@ -23,7 +23,7 @@ using namespace camduel::vision;
 
 namespace {
 
-constexpr int kEscape = 27;
+constexpr int escapeKey = 27;
 
 // Saves what the window shows now (before the frame swaps it) as an image
 // file: encoded in memory, then written whole beside the target and renamed,
@@ -103,7 +103,7 @@ void ReplayWindowApp::draw() {
 
 void ReplayWindowApp::keyPressed(int key) {
     DuelApp::keyPressed(key);
-    if (key == kEscape && owesFailure()) finish(0, "Escape ended the replay");
+    if (key == escapeKey && owesFailure()) finish(0, "Escape ended the replay");
 }
 
 bool ReplayWindowApp::owesFailure() const { return !options.snapshots.empty() || (recorder && recorder->failed()); }
