@@ -38,7 +38,7 @@ RgbTexture::~RgbTexture() { release(); }
 
 bool RgbTexture::contextCurrent() { return glXGetCurrentContext() != nullptr; }
 
-bool RgbTexture::create(int w, int h) {
+bool RgbTexture::create(int w, int h, Sampling sampling) {
     release();
     GLuint created = 0;
     glGenTextures(1, &created);
@@ -49,8 +49,12 @@ bool RgbTexture::create(int w, int h) {
     UnpackBinding binding(name);
     // No mipmaps are made, so the default mipmapping filter would leave the
     // texture incomplete.
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    const GLint filter = sampling == Sampling::Sharp ? GL_NEAREST : GL_LINEAR;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    // Drawn edges sample the edge pixels, never the opposite side.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     const std::vector<unsigned char> cleared(static_cast<size_t>(w) * h * 3, 0);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, w, h, 0, GL_RGB, GL_UNSIGNED_BYTE, cleared.data());
     return true;
@@ -60,6 +64,33 @@ void RgbTexture::upload(const unsigned char* rgb) {
     if (name == 0) return;
     UnpackBinding binding(name);
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, rgb);
+}
+
+void RgbTexture::draw(float x, float y, float w, float h) const {
+    if (name == 0) return;
+    GLint previous = 0, envMode = GL_MODULATE;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
+    glGetTexEnviv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, &envMode);
+    const GLboolean texturing = glIsEnabled(GL_TEXTURE_2D);
+
+    glBindTexture(GL_TEXTURE_2D, name);
+    glEnable(GL_TEXTURE_2D);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+    // Texture row 0 is the image's top row, drawn at y.
+    glBegin(GL_QUADS);
+    glTexCoord2f(0.0f, 0.0f);
+    glVertex2f(x, y);
+    glTexCoord2f(1.0f, 0.0f);
+    glVertex2f(x + w, y);
+    glTexCoord2f(1.0f, 1.0f);
+    glVertex2f(x + w, y + h);
+    glTexCoord2f(0.0f, 1.0f);
+    glVertex2f(x, y + h);
+    glEnd();
+
+    if (!texturing) glDisable(GL_TEXTURE_2D);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, envMode);
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
 }
 
 void RgbTexture::release() {

@@ -15,7 +15,6 @@ using namespace camduel::vision;
 
 namespace {
 
-constexpr int minOutlinePoints = 250;  // what findAim needs to keep an outline
 constexpr int panelMargin = 5;
 constexpr int blueColumnX = 520;
 
@@ -41,7 +40,7 @@ std::vector<std::string> playerColumn(const char* name, const calibration::RuleK
                     keys.lowerKeys[0] + "-" + keys.lowerKeys[5] + " down: " + offsetsText(offsets));
     char text[96];
     std::snprintf(text, sizeof text, "mask %d px, %d blobs, longest %d/%d pts", stats.maskPixels, stats.blobsFound,
-                  stats.longestOutline, minOutlinePoints);
+                  stats.longestOutline, scene::minOutlinePoints);
     lines.push_back(text);
     if (input.hovering) {
         const calibration::Verdict v =
@@ -87,14 +86,14 @@ PlayerStats outlineStats(const std::vector<Blob>& kept, const std::vector<Blob>&
 bool CalibrationView::cameraPixelAt(int windowX, int windowY, int& x, int& y) {
     if (windowX < 0 || windowY < 0) return false;
     // The scene's own mapping: window pixel w shows camera coordinate w / 3.2.
-    x = static_cast<int>(static_cast<float>(windowX) / cameraToWindow);
-    y = static_cast<int>(static_cast<float>(windowY) / cameraToWindow);
-    return x < frameWidth && y < frameHeight;
+    x = static_cast<int>(static_cast<float>(windowX) / scene::cameraToWindow);
+    y = static_cast<int>(static_cast<float>(windowY) / scene::cameraToWindow);
+    return x < scene::frameWidth && y < scene::frameHeight;
 }
 
 void CalibrationView::showFrame(const unsigned char* frame, const unsigned char* redMask,
                                 const unsigned char* blueMask) {
-    const int bytes = frameWidth * frameHeight * 3;
+    const int bytes = scene::frameWidth * scene::frameHeight * 3;
     composite.resize(bytes);
     int reds = 0, blues = 0;
     for (int i = 0; i < bytes; i += 3) {
@@ -116,12 +115,13 @@ void CalibrationView::showFrame(const unsigned char* frame, const unsigned char*
     }
     redCount = reds;
     blueCount = blues;
-    picture.upload(composite.data(), frameWidth, frameHeight);
+    if (picture.id() == 0) picture.create(scene::frameWidth, scene::frameHeight, RgbTexture::Sampling::Sharp);
+    picture.upload(composite.data());
     hasPicture_ = true;
 }
 
 void CalibrationView::drawPicture() const {
-    if (hasPicture_) picture.draw(0.0f, 0.0f, static_cast<float>(frameWidth), static_cast<float>(frameHeight));
+    if (hasPicture_) picture.draw(0.0f, 0.0f, static_cast<float>(scene::frameWidth), static_cast<float>(scene::frameHeight));
 }
 
 void CalibrationView::drawOutlines(const std::vector<Blob>& kept, const std::vector<Blob>& dropped) {
@@ -158,22 +158,6 @@ void CalibrationView::drawPanel(const PanelText& text, int windowWidth, int wind
     column(text.red, panelMargin, 0);
     column(text.blue, blueColumnX, 0);
     column(text.common, panelMargin, static_cast<int>(std::max(text.red.size(), text.blue.size())));
-}
-
-void CalibrationView::countDisplayPass() {
-    const auto now = std::chrono::steady_clock::now();
-    if (passesInWindow < 0) {
-        windowStart = now;
-        passesInWindow = 0;
-        return;
-    }
-    ++passesInWindow;
-    const double seconds = std::chrono::duration<double>(now - windowStart).count();
-    if (seconds >= 1.0) {
-        passRate = passesInWindow / seconds;
-        passesInWindow = 0;
-        windowStart = now;
-    }
 }
 
 }  // namespace camduel

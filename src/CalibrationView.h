@@ -6,12 +6,12 @@
 // offsets and results, the camera's facts and a read-out of the pixel under
 // the mouse. The view only reads the game's state; DuelApp hands it over.
 
-#include <chrono>
 #include <string>
 #include <vector>
 
-#include "platform/ImageTexture.h"
+#include "platform/RgbTexture.h"
 #include "src/Calibration.h"
+#include "src/Scene.h"
 #include "vision/ContourFinder.h"
 
 namespace camduel {
@@ -56,12 +56,8 @@ PlayerStats outlineStats(const std::vector<vision::Blob>& kept, const std::vecto
 
 class CalibrationView {
 public:
-    static constexpr int frameWidth = 320;
-    static constexpr int frameHeight = 240;
-    static constexpr float cameraToWindow = 3.2f;
-
-    static constexpr int redOnlyColor = 0xE56717;   // the red player's colour
-    static constexpr int blueOnlyColor = 0x151B54;  // the blue player's colour
+    static constexpr int redOnlyColor = scene::redColor;
+    static constexpr int blueOnlyColor = scene::blueColor;
     static constexpr int bothColor = 0xFF00FF;      // passes both rules
     static constexpr int keptOutlineColor = 0xFFFF00;
     static constexpr int droppedOutlineColor = 0x00FFFF;
@@ -83,7 +79,7 @@ public:
     int redMaskPixels() const { return redCount; }
     int blueMaskPixels() const { return blueCount; }
 
-    // Drawing, in camera pixel units (the caller scales by cameraToWindow):
+    // Drawing, in camera pixel units (the caller scales by scene::cameraToWindow):
     // the picture, then the outlines, dropped ones thin in their own colour.
     void drawPicture() const;
     static void drawOutlines(const std::vector<vision::Blob>& kept, const std::vector<vision::Blob>& dropped);
@@ -92,21 +88,13 @@ public:
     void drawPanel(const PanelText& text, int windowWidth, int windowHeight);
     const PanelText& shownText() const { return shown; }
 
-    // Counts one display pass; passes per second over the last whole second.
-    void countDisplayPass();
-    double displayPassesPerSecond() const { return passRate; }
-
 private:
-    platform::ImageTexture picture;
+    platform::RgbTexture picture;
     std::vector<unsigned char> composite;
     bool hasPicture_ = false;
     int redCount = 0;
     int blueCount = 0;
     PanelText shown;
-
-    std::chrono::steady_clock::time_point windowStart;
-    int passesInWindow = -1;  // -1: no pass counted yet
-    double passRate = 0.0;
 };
 
 }  // namespace camduel

@@ -28,7 +28,7 @@ constexpr int minBlobArea = 20;
 constexpr int maxBlobArea = 27200;
 constexpr int maxBlobs = 10;
 
-constexpr int minOutlinePoints = 250;
+using scene::minOutlinePoints;
 constexpr int smoothingRadius = 50;
 constexpr int smoothingWindow = 2 * smoothingRadius + 1;  // 101 points
 constexpr double quarterTurn = 1.5707963267948966;

@@ -11,14 +11,15 @@
 #include "platform/SoundPlayer.h"
 #include "platform/VideoGrabber.h"
 #include "src/CalibrationView.h"
+#include "src/Scene.h"
 #include "vision/ContourFinder.h"
 
 namespace camduel {
 
 class DuelApp : public frame::BaseApp {
 public:
-    static constexpr int frameWidth = 320;
-    static constexpr int frameHeight = 240;
+    static constexpr int frameWidth = scene::frameWidth;
+    static constexpr int frameHeight = scene::frameHeight;
     static constexpr int maskBytes = frameWidth * frameHeight * 3;
 
     DuelApp() = default;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "frame/Runner.h"
 #include "platform/Draw.h"
 #include "src/DuelApp.h"
 
@@ -13,15 +14,12 @@ using namespace camduel::platform;
 using namespace camduel::vision;
 
 namespace {
-constexpr int gameWindowWidth = 1024;
-constexpr int gameWindowHeight = 768;
 // The eyedropper samples a square of this many camera pixels each side of
 // the clicked one (5x5), so one odd pixel does not decide the rule.
 constexpr int eyedropperRadius = 2;
 }  // namespace
 
 void DuelApp::drawCalibration() {
-    calibrationView.countDisplayPass();
     // The picture follows the frames the game segments: it is rebuilt on the
     // pass after an update that took a new frame, from that frame's masks.
     if (grabber.hasNewFrame() && redMaskPixels && blueMaskPixels) {
@@ -29,7 +27,7 @@ void DuelApp::drawCalibration() {
     }
 
     pushMatrix();
-    scaleBy(CalibrationView::cameraToWindow, CalibrationView::cameraToWindow, 1.0f);
+    scaleBy(scene::cameraToWindow, scene::cameraToWindow, 1.0f);
     calibrationView.drawPicture();
     CalibrationView::drawOutlines(blueFinder.blobs, blueDropped);
     CalibrationView::drawOutlines(redFinder.blobs, redDropped);
@@ -50,7 +48,8 @@ void DuelApp::drawCalibration() {
     cameraFacts.framesPerSecond =
         facts.reportedFramesPerSecond > 0.0 ? facts.reportedFramesPerSecond : facts.measuredFramesPerSecond;
     panel.camera = cameraFacts;
-    panel.displayPassesPerSecond = calibrationView.displayPassesPerSecond();
+    // The frame already smooths the rate of its display passes.
+    panel.displayPassesPerSecond = getSmoothedFrameRate();
     int x = 0, y = 0;
     if (hovering && calibrationView.hasPicture() && CalibrationView::cameraPixelAt(hoverWindowX, hoverWindowY, x, y)) {
         const unsigned char* p = grabber.getFramePixels() + 3 * (frameWidth * y + x);
@@ -61,7 +60,7 @@ void DuelApp::drawCalibration() {
         panel.hoverG = p[1];
         panel.hoverB = p[2];
     }
-    calibrationView.drawPanel(panelText(panel), gameWindowWidth, gameWindowHeight);
+    calibrationView.drawPanel(panelText(panel), scene::windowWidth, scene::windowHeight);
 }
 
 void DuelApp::eyedrop(int windowX, int windowY, bool red) {

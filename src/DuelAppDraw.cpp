@@ -16,11 +16,7 @@ using namespace camduel::platform;
 using namespace camduel::vision;
 
 namespace {
-constexpr float cameraToWindow = 3.2f;
-
 constexpr int panelColor = 0x333333;
-constexpr int blueColor = 0x151B54;
-constexpr int redColor = 0xE56717;
 constexpr int hitColor = 0xFFFFFF;
 constexpr int aimColor = 0x00FF00;
 constexpr int shotColor = 0xFF0000;
@@ -37,7 +33,7 @@ void DuelApp::draw() {
 
     // The frame resets the model-view matrix before every draw, so this
     // scale never accumulates.
-    scaleBy(cameraToWindow, cameraToWindow, 1.0f);
+    scaleBy(scene::cameraToWindow, scene::cameraToWindow, 1.0f);
     fillShapes();
 
     // Two panels the size of a camera frame to the right of the camera area;
@@ -58,9 +54,9 @@ void DuelApp::drawBlob(const Blob& blob, bool playerIsRed) {
     fillShapes();
     // The hit flag belongs to the player, so all of its blobs flash together.
     if (playerIsRed) {
-        setColorHex(redHit ? hitColor : redColor);
+        setColorHex(redHit ? hitColor : scene::redColor);
     } else {
-        setColorHex(blueHit ? hitColor : blueColor);
+        setColorHex(blueHit ? hitColor : scene::blueColor);
     }
 
     const std::size_t count = blob.readablePointCount();
