@@ -22,7 +22,7 @@ bool writeAll(int fd, const char* data, std::size_t size) {
     return true;
 }
 
-std::string replaceFile(const std::string& path, const std::string& bytes) {
+std::string replaceFile(const std::string& path, std::string_view bytes, Sync sync) {
     const std::string::size_type slash = path.find_last_of('/');
     const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
     const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
@@ -34,7 +34,8 @@ std::string replaceFile(const std::string& path, const std::string& bytes) {
 
     // Every step is checked: a full disk shows up in write, fsync or close.
     std::string failure;
-    if (!writeAll(fd, bytes.data(), bytes.size()) || fsync(fd) != 0) failure = std::strerror(errno);
+    if (!writeAll(fd, bytes.data(), bytes.size()) || (sync == Sync::ToDisk && fsync(fd) != 0))
+        failure = std::strerror(errno);
     if (close(fd) != 0 && failure.empty()) failure = std::strerror(errno);
     if (failure.empty() && std::rename(temporary.c_str(), path.c_str()) != 0) failure = std::strerror(errno);
     if (!failure.empty()) unlink(temporary.c_str());

@@ -13,15 +13,23 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace camduel::platform {
 
 // False at the first failed write, with errno set.
 [[nodiscard]] bool writeAll(int fd, const char* data, std::size_t size);
 
+// Whether replaceFile waits for the data to reach the disk before the
+// rename: a file kept on its own (a snapshot) is synced; the frames of a
+// recording, written one after another while the game runs, are not, so the
+// game never waits on the disk; a crash may then lose the last frames, but a
+// name never shows a partial file.
+enum class Sync { ToDisk, No };
+
 // Writes `bytes` to a temporary file beside `path`, then renames it to
 // `path`. Empty on success, otherwise why it failed; `path` is then untouched
 // and the temporary file removed.
-[[nodiscard]] std::string replaceFile(const std::string& path, const std::string& bytes);
+[[nodiscard]] std::string replaceFile(const std::string& path, std::string_view bytes, Sync sync = Sync::ToDisk);
 
 }  // namespace camduel::platform

@@ -1,10 +1,9 @@
 #include "src/replay/FrameRecorder.h"
 
-#include <sys/stat.h>
-
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <string_view>
 #include <vector>
 
 #include <opencv2/core.hpp>
@@ -21,25 +20,6 @@ namespace {
 size_t nameStart(const std::string& path) {
     const size_t slash = path.rfind('/');
     return slash == std::string::npos ? 0 : slash + 1;
-}
-
-// Creates every missing folder of `dir` ("a/b/c"); true when it exists after.
-bool makeFolders(const std::string& dir, std::string& why) {
-    if (dir.empty()) return true;
-    for (size_t at = 1; at <= dir.size(); ++at) {
-        if (at != dir.size() && dir[at] != '/') continue;
-        const std::string part = dir.substr(0, at);
-        if (mkdir(part.c_str(), 0777) != 0 && errno != EEXIST) {
-            why = "cannot create folder '" + part + "': " + std::strerror(errno);
-            return false;
-        }
-    }
-    struct stat info {};
-    if (stat(dir.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
-        why = "'" + dir + "' is not a folder";
-        return false;
-    }
-    return true;
 }
 
 }  // namespace
@@ -81,8 +61,7 @@ bool FrameRecorder::record(const unsigned char* rgb, int width, int height) {
     std::string why;
     if (file.empty()) {
         why = "the file name is too long";
-    } else if (makeFolders(file.substr(0, nameStart(file) == 0 ? 0 : nameStart(file) - 1), why) &&
-               writeFile(file, rgb, width, height, why)) {
+    } else if (makeFolder(file, why) && writeFile(file, rgb, width, height, why)) {
         ++written;
         return true;
     }
@@ -90,6 +69,24 @@ bool FrameRecorder::record(const unsigned char* rgb, int width, int height) {
     std::fprintf(stderr, "camduel-replay: cannot record frame %d as '%s': %s; recording stopped\n", written,
                  file.c_str(), why.c_str());
     return false;
+}
+
+bool FrameRecorder::makeFolder(const std::string& file, std::string& why) {
+    // The pattern's folder part holds no number, so every frame goes to the
+    // same folder: it is made once.
+    if (folderReady) return true;
+    const std::filesystem::path folder = std::filesystem::path(file).parent_path();
+    std::error_code error;
+    if (!folder.empty() && !std::filesystem::create_directories(folder, error) && error) {
+        why = "cannot create folder '" + folder.string() + "': " + error.message();
+        return false;
+    }
+    if (!folder.empty() && !std::filesystem::is_directory(folder, error)) {
+        why = "'" + folder.string() + "' is not a folder";
+        return false;
+    }
+    folderReady = true;
+    return true;
 }
 
 bool FrameRecorder::writeFile(const std::string& file, const unsigned char* rgb, int width, int height,
@@ -103,7 +100,8 @@ bool FrameRecorder::writeFile(const std::string& file, const unsigned char* rgb,
     }
     // Written whole beside the target, then renamed, so the sequence reader
     // never sees a partial file.
-    why = platform::replaceFile(file, std::string(png.begin(), png.end()));
+    why = platform::replaceFile(file, std::string_view(reinterpret_cast<const char*>(png.data()), png.size()),
+                                platform::Sync::No);
     return why.empty();
 }
 

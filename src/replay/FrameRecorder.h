@@ -36,11 +36,13 @@ public:
     [[nodiscard]] int framesWritten() const { return written; }
 
 private:
+    bool makeFolder(const std::string& file, std::string& why);
     bool writeFile(const std::string& file, const unsigned char* rgb, int width, int height, std::string& why);
 
     std::string pattern;
     int written = 0;
     bool failed_ = false;
+    bool folderReady = false;  // the files' folder exists
 };
 
 }  // namespace camduel

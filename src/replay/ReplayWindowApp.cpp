@@ -41,7 +41,7 @@ std::string saveWindow(const std::string& file) {
     } catch (const cv::Exception&) {
         return "cannot encode the image";
     }
-    return replaceFile(file, std::string(encoded.begin(), encoded.end()));
+    return replaceFile(file, std::string_view(reinterpret_cast<const char*>(encoded.data()), encoded.size()));
 }
 
 void onWindowClosed() {
