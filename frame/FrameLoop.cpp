@@ -2,7 +2,6 @@
 
 #include <GL/freeglut.h>
 
-#include <cstdint>
 #include <cstdlib>
 
 #include "frame/BaseApp.h"
@@ -67,8 +66,7 @@ void runIdlePass(SleepFunction sleepMillis) {
         // Taken in wrap-around arithmetic. A negative interval means the
         // elapsed-time origin was reset since the last pass: how long ago that
         // pass was is unknown, so the pass waits at most one frame's time.
-        int sinceLastIdle = static_cast<std::int32_t>(static_cast<std::uint32_t>(elapsedMillis()) -
-                                                      static_cast<std::uint32_t>(s.lastIdleMillis));
+        int sinceLastIdle = millisBetween(s.lastIdleMillis, elapsedMillis());
         if (sinceLastIdle < 0) sinceLastIdle = 0;
         if (sinceLastIdle <= s.millisPerFrame) sleepMillis(s.millisPerFrame - sinceLastIdle);
     }
@@ -81,8 +79,7 @@ void updateFrameTiming(int nowMillis) {
     GlutWindowState& s = GlutWindow::state;
     // The interval in whole milliseconds (wrap-around arithmetic, like the
     // clock), then in seconds; only the rate's smoothing is single precision.
-    const int millis = static_cast<std::int32_t>(static_cast<std::uint32_t>(nowMillis) -
-                                                 static_cast<std::uint32_t>(s.lastFrameStart));
+    const int millis = millisBetween(s.lastFrameStart, nowMillis);
     const float d = static_cast<float>(millis) / 1000.0f;
     // Two passes within one tick give d == 0 and leave the rate alone.
     if (d > 0.00001) s.smoothedFrameRate = 0.9f * s.smoothedFrameRate + 0.1f * (1.0f / d);

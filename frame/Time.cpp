@@ -24,6 +24,10 @@ void setSystemClock(SystemClock clock) { clockOverride = clock; }
 
 void resetElapsedTime() { elapsedOrigin = systemMillis(); }
 
+int millisBetween(int earlier, int later) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(later) - static_cast<std::uint32_t>(earlier));
+}
+
 int elapsedMillis() {
     const std::uint32_t diff = systemMillis() - elapsedOrigin;
     return static_cast<std::int32_t>(diff);

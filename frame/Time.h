@@ -14,6 +14,9 @@ namespace camduel::frame {
 [[nodiscard]] std::uint32_t systemMillis();
 void resetElapsedTime();
 [[nodiscard]] int elapsedMillis();
+// later - earlier in the clock's 32-bit wrap-around arithmetic, read back
+// as signed: correct across a wrap, negative when `later` is older.
+[[nodiscard]] int millisBetween(int earlier, int later);
 [[nodiscard]] float elapsedSeconds();
 
 // Replaces the clock behind systemMillis (nullptr restores the monotonic
