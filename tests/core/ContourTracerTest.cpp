@@ -234,19 +234,19 @@ cv::Mat noiseMask(std::mt19937& rng, double density) {
 
 const std::vector<MaskKind>& maskKinds() {
     static const std::vector<MaskKind> kinds = {
-        {"noise 5%", 3000, [](std::mt19937& rng) { return noiseMask(rng, 0.05); }},
-        {"noise 30%", 3000, [](std::mt19937& rng) { return noiseMask(rng, 0.30); }},
-        {"noise 50%", 3000, [](std::mt19937& rng) { return noiseMask(rng, 0.50); }},
-        {"noise 70%", 3000, [](std::mt19937& rng) { return noiseMask(rng, 0.70); }},
-        {"noise 95%", 3000, [](std::mt19937& rng) { return noiseMask(rng, 0.95); }},
-        {"rings, holes and islands in holes", 2000,
+        {"noise 5%", 6000, [](std::mt19937& rng) { return noiseMask(rng, 0.05); }},
+        {"noise 30%", 6000, [](std::mt19937& rng) { return noiseMask(rng, 0.30); }},
+        {"noise 50%", 6000, [](std::mt19937& rng) { return noiseMask(rng, 0.50); }},
+        {"noise 70%", 6000, [](std::mt19937& rng) { return noiseMask(rng, 0.70); }},
+        {"noise 95%", 6000, [](std::mt19937& rng) { return noiseMask(rng, 0.95); }},
+        {"rings, holes and islands in holes", 4000,
          [](std::mt19937& rng) {
              cv::Mat m = cv::Mat::zeros(randomSize(rng, 60) + cv::Size(4, 4), CV_8UC1);
              const int shapes = 1 + static_cast<int>(rng() % 4);
              for (int s = 0; s < shapes; ++s) drawNested(m, rng, 0);
              return m;
          }},
-        {"regions touching the edge", 2000,
+        {"regions touching the edge", 4000,
          [](std::mt19937& rng) {
              cv::Mat m = cv::Mat::zeros(randomSize(rng, 50), CV_8UC1);
              for (int s = 0; s < 4; ++s) {
@@ -259,7 +259,7 @@ const std::vector<MaskKind>& maskKinds() {
              }
              return m;
          }},
-        {"diagonal links", 2000,
+        {"diagonal links", 4000,
          [](std::mt19937& rng) {
              cv::Mat m = cv::Mat::zeros(randomSize(rng, 40), CV_8UC1);
              switch (rng() % 3) {
@@ -285,14 +285,14 @@ const std::vector<MaskKind>& maskKinds() {
              }
              return m;
          }},
-        {"tiny sizes", 2000,
+        {"tiny sizes", 3000,
          [](std::mt19937& rng) {
              const cv::Size sizes[] = {{1, 1}, {2, 2}, {2, 9}, {9, 1}, {1, 9}, {9, 2}, {3, 3}, {3, 4}, {4, 3}, {3, 1}};
              cv::Mat m(sizes[rng() % 10], CV_8UC1);
              fillNoise(m, rng, 0.6);
              return m;
          }},
-        {"game-like 320x240: filled blobs with speckle", 60,
+        {"game-like 320x240: filled blobs with speckle", 200,
          [](std::mt19937& rng) {
              cv::Mat m = cv::Mat::zeros(240, 320, CV_8UC1);
              const int blobs = 1 + static_cast<int>(rng() % 8);
@@ -380,7 +380,7 @@ TEST(ContourTracer, RegionsOfInterestMatchOpenCv) {
     std::mt19937 rng(99);
     Comparison comparison;
     int mismatches = 0;
-    for (int i = 0; i < 2000; ++i) {
+    for (int i = 0; i < 4000; ++i) {
         cv::Mat picture = cv::Mat::zeros(randomSize(rng, 60) + cv::Size(2, 2), CV_8UC1);
         if (rng() % 2) {
             fillNoise(picture, rng, 0.2 + 0.6 * (rng() % 100) / 100.0);
