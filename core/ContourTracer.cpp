@@ -73,9 +73,10 @@ void ContourTracer::trace(const MaskView& mask, BorderSelection selection, Chain
     for (int y = 1; y < mask.height - 1; ++y) {
         std::uint8_t* row = mask.pixels + y * stride;
         std::uint8_t previous = background;
-        // The last border mark met on this row: a 2 there means the scan is
-        // inside a region whose hole it may be in, so outer-only retrieval
-        // skips the regions it meets.
+        // The last border mark met on this row. A 2 (a border pixel whose
+        // right-hand side was not seen as background) means the scan entered
+        // a region and has not left it, so a region met now lies in its hole:
+        // outer-only retrieval skips it.
         std::uint8_t lastMark = background;
         int x = 1;
         while (x < lastColumn) {

@@ -6,7 +6,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
+#include <ctime>
 #include <random>
 #include <vector>
 
@@ -58,24 +60,52 @@ void describe(benchmark::State& state, long contours, long points) {
     state.counters["points"] = static_cast<double>(points);
 }
 
+// One search as the finder makes it: the mask copied into the working
+// buffer, traced, every point read. Returns a sum of the points' coordinates.
+long searchWithTracer(const cv::Mat& mask, cv::Mat& work, ContourTracer& tracer, long& contours, long& points) {
+    mask.copyTo(work);
+    tracer.trace(MaskView{work.data, work.cols, work.rows, static_cast<std::ptrdiff_t>(work.step)},
+                 BorderSelection::outerOnly, ChainPoints::every);
+    long sum = 0;
+    points = 0;
+    for (std::size_t i = 0; i < tracer.contourCount(); ++i) {
+        for (const ContourPoint& p : tracer.contour(i)) sum += p.x + p.y;
+        points += static_cast<long>(tracer.contour(i).size());
+    }
+    contours = static_cast<long>(tracer.contourCount());
+    return sum;
+}
+
+long searchWithOpenCv(const cv::Mat& mask, cv::Mat& work, CvMemStorage* storage, long& contours, long& points) {
+    mask.copyTo(work);
+    cvClearMemStorage(storage);
+    CvMat header = cvMat(work);
+    CvSeq* first = nullptr;
+    cvFindContours(&header, storage, &first, sizeof(CvContour), CV_RETR_EXTERNAL, CV_CHAIN_APPROX_NONE,
+                   cvPoint(0, 0));
+    long sum = 0;
+    contours = 0;
+    points = 0;
+    for (CvSeq* c = first; c != nullptr; c = c->h_next) {
+        CvSeqReader reader;
+        cvStartReadSeq(c, &reader);
+        for (int i = 0; i < c->total; ++i) {
+            CvPoint p;
+            CV_READ_SEQ_ELEM(p, reader);
+            sum += p.x + p.y;
+        }
+        ++contours;
+        points += c->total;
+    }
+    return sum;
+}
+
 void BM_Tracer(benchmark::State& state, bool speckled) {
     const cv::Mat mask = gameMask(speckled);
     cv::Mat work = mask.clone();
     ContourTracer tracer;
     long contours = 0, points = 0;
-    for (auto _ : state) {
-        mask.copyTo(work);
-        tracer.trace(MaskView{work.data, work.cols, work.rows, static_cast<std::ptrdiff_t>(work.step)},
-                     BorderSelection::outerOnly, ChainPoints::every);
-        long sum = 0;
-        points = 0;
-        for (std::size_t i = 0; i < tracer.contourCount(); ++i) {
-            for (const ContourPoint& p : tracer.contour(i)) sum += p.x + p.y;
-            points += static_cast<long>(tracer.contour(i).size());
-        }
-        contours = static_cast<long>(tracer.contourCount());
-        benchmark::DoNotOptimize(sum);
-    }
+    for (auto _ : state) benchmark::DoNotOptimize(searchWithTracer(mask, work, tracer, contours, points));
     describe(state, contours, points);
 }
 BENCHMARK_CAPTURE(BM_Tracer, clean, false)->Unit(benchmark::kMicrosecond);
@@ -86,34 +116,49 @@ void BM_OpenCvSearch(benchmark::State& state, bool speckled) {
     cv::Mat work = mask.clone();
     CvMemStorage* storage = cvCreateMemStorage(0);
     long contours = 0, points = 0;
-    for (auto _ : state) {
-        mask.copyTo(work);
-        cvClearMemStorage(storage);
-        CvMat header = cvMat(work);
-        CvSeq* first = nullptr;
-        cvFindContours(&header, storage, &first, sizeof(CvContour), CV_RETR_EXTERNAL, CV_CHAIN_APPROX_NONE,
-                       cvPoint(0, 0));
-        long sum = 0;
-        contours = 0;
-        points = 0;
-        for (CvSeq* c = first; c != nullptr; c = c->h_next) {
-            CvSeqReader reader;
-            cvStartReadSeq(c, &reader);
-            for (int i = 0; i < c->total; ++i) {
-                CvPoint p;
-                CV_READ_SEQ_ELEM(p, reader);
-                sum += p.x + p.y;
-            }
-            ++contours;
-            points += c->total;
-        }
-        benchmark::DoNotOptimize(sum);
-    }
+    for (auto _ : state) benchmark::DoNotOptimize(searchWithOpenCv(mask, work, storage, contours, points));
     cvReleaseMemStorage(&storage);
     describe(state, contours, points);
 }
 BENCHMARK_CAPTURE(BM_OpenCvSearch, clean, false)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_OpenCvSearch, speckled, true)->Unit(benchmark::kMicrosecond);
+
+// This thread's CPU time: the machine is shared, and time spent waiting for
+// a core is not the code's.
+std::chrono::nanoseconds threadCpuTime() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return std::chrono::seconds(t.tv_sec) + std::chrono::nanoseconds(t.tv_nsec);
+}
+
+// Both searches in the same loop, alternating, so drift in the machine hits
+// both alike; each timed by the thread's CPU time.
+void BM_TracerOverOpenCv(benchmark::State& state, bool speckled) {
+    const cv::Mat mask = gameMask(speckled);
+    cv::Mat work = mask.clone();
+    ContourTracer tracer;
+    CvMemStorage* storage = cvCreateMemStorage(0);
+    long contours = 0, points = 0;
+    std::chrono::nanoseconds tracerTime{}, openCvTime{};
+    for (auto _ : state) {
+        const auto t0 = threadCpuTime();
+        benchmark::DoNotOptimize(searchWithTracer(mask, work, tracer, contours, points));
+        const auto t1 = threadCpuTime();
+        benchmark::DoNotOptimize(searchWithOpenCv(mask, work, storage, contours, points));
+        const auto t2 = threadCpuTime();
+        tracerTime += t1 - t0;
+        openCvTime += t2 - t1;
+    }
+    cvReleaseMemStorage(&storage);
+    const double n = static_cast<double>(state.iterations());
+    auto us = [n](std::chrono::nanoseconds t) { return std::chrono::duration<double, std::micro>(t).count() / n; };
+    state.counters["tracer_us"] = us(tracerTime);
+    state.counters["opencv_us"] = us(openCvTime);
+    state.counters["opencv_over_tracer"] = us(openCvTime) / us(tracerTime);
+    describe(state, contours, points);
+}
+BENCHMARK_CAPTURE(BM_TracerOverOpenCv, clean, false)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_TracerOverOpenCv, speckled, true)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

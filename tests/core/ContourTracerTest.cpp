@@ -122,7 +122,8 @@ std::string difference(const Contours& want, const Contours& got) {
         if (want.isHole[i] != got.isHole[i]) return at + "hole flag";
         const auto& w = want.points[i];
         const auto& g = got.points[i];
-        if (w.size() != g.size()) return at + "point count " + std::to_string(w.size()) + " vs " + std::to_string(g.size());
+        if (w.size() != g.size())
+            return at + "point count " + std::to_string(w.size()) + " vs " + std::to_string(g.size());
         for (std::size_t k = 0; k < w.size(); ++k)
             if (w[k] != g[k]) return at + "point " + std::to_string(k) + " " + describe(w[k]) + " vs " + describe(g[k]);
         // The finder tells holes by a positive oriented area; the flag must agree.
