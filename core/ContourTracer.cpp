@@ -140,8 +140,8 @@ void ContourTracer::followBorder(std::uint8_t* start, int x, int y, bool isHole,
         // one the border came from (that one at the latest, as index back+8).
         int sweep = back + 1;
         while (current[neighbourOffsets[sweep]] == background) ++sweep;
-        // The sweep passed index 8 (step right) only if that pixel is background.
-        if (sweep > 8) {
+        // The sweep passed step right (as index 8) only if that pixel is background.
+        if (sweep > right + 8) {
             *current = borderBesideBackgroundMark;
         } else if (*current == unmarkedObject) {
             *current = borderMark;
