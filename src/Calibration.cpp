@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <sstream>
 
 namespace camduel {
 
@@ -87,6 +88,7 @@ Verdict judgePixel(const RuleKeys& rule, const float offsets[comparisonCount], i
     const int k = v.failing;
     v.value = channels[colour_rule::channelOf(k)];
     v.bound = colour_rule::bound(rule.base, offsets, k);
+    v.edge = colour_rule::isUpper(k) ? limits.limit[k] - 1 : limits.limit[k] + 1;
     v.key = colour_rule::isUpper(k) ? rule.raiseKeys[k] : rule.lowerKeys[k];
     v.presses = pressesToHold(rule.base, offsets, k, v.value);
     return v;
@@ -97,14 +99,30 @@ std::string verdictText(const Verdict& verdict) {
     const int k = verdict.failing;
     const char channel = channelNames[colour_rule::channelOf(k)];
     char text[96];
-    const int used = std::snprintf(text, sizeof text, "%c=%d fails %c %c %g: ", channel, verdict.value, channel,
-                                   colour_rule::isUpper(k) ? '<' : '>', static_cast<double>(verdict.bound));
+    int used = 0;
+    if (verdict.edge < 0 || verdict.edge > 255) {
+        used = std::snprintf(text, sizeof text, "%c=%d fails, no %c passes: ", channel, verdict.value, channel);
+    } else if (colour_rule::isUpper(k)) {
+        used = std::snprintf(text, sizeof text, "%c=%d fails %c <= %d: ", channel, verdict.value, channel, verdict.edge);
+    } else {
+        used = std::snprintf(text, sizeof text, "%c=%d fails %d <= %c: ", channel, verdict.value, verdict.edge, channel);
+    }
     if (verdict.presses < 0) {
         std::snprintf(text + used, sizeof text - used, "no key fixes it");
     } else {
         std::snprintf(text + used, sizeof text - used, "'%c' x%ld", verdict.key, verdict.presses);
     }
     return text;
+}
+
+std::string offsetsOption(const float red[comparisonCount], const float blue[comparisonCount]) {
+    // The stream's default float format is the one the adjust keys print.
+    std::ostringstream text;
+    text << "--offsets ";
+    for (int k = 0; k < comparisonCount; ++k) text << (k ? "," : "") << red[k];
+    text << ':';
+    for (int k = 0; k < comparisonCount; ++k) text << (k ? "," : "") << blue[k];
+    return text.str();
 }
 
 bool Widening::anyChanged() const {
