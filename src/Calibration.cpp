@@ -98,14 +98,15 @@ std::string verdictText(const Verdict& verdict) {
     if (verdict.failing < 0) return "passes";
     const int k = verdict.failing;
     const char channel = channelNames[colour_rule::channelOf(k)];
+    const int value = verdict.value, edge = verdict.edge;
     char text[96];
     int used = 0;
-    if (verdict.edge < 0 || verdict.edge > 255) {
-        used = std::snprintf(text, sizeof text, "%c=%d fails, no %c passes: ", channel, verdict.value, channel);
+    if (edge < 0 || edge > 255) {
+        used = std::snprintf(text, sizeof text, "%c=%d fails, no %c passes: ", channel, value, channel);
     } else if (colour_rule::isUpper(k)) {
-        used = std::snprintf(text, sizeof text, "%c=%d fails %c <= %d: ", channel, verdict.value, channel, verdict.edge);
+        used = std::snprintf(text, sizeof text, "%c=%d fails %c <= %d: ", channel, value, channel, edge);
     } else {
-        used = std::snprintf(text, sizeof text, "%c=%d fails %d <= %c: ", channel, verdict.value, verdict.edge, channel);
+        used = std::snprintf(text, sizeof text, "%c=%d fails %d <= %c: ", channel, value, edge, channel);
     }
     if (verdict.presses < 0) {
         std::snprintf(text + used, sizeof text - used, "no key fixes it");

@@ -83,8 +83,8 @@ PanelText panelText(const PanelInput& input) {
     }
     text.common.push_back(line);
     text.common.push_back("to start with these offsets: " +
-                          calibration::offsetsOption(input.redOffsets, input.blueOffsets) + "; " +
-                          calibration::resetKey + " sets all to 0");
+                          calibration::offsetsOption(input.redOffsets, input.blueOffsets) + "; press " +
+                          calibration::resetKey + " to reset them all");
     return text;
 }
 

@@ -269,7 +269,8 @@ TEST(CalibrationPanel, TextShowsRulesResultsCameraAndHover) {
     ASSERT_EQ(t.common.size(), 3u);
     EXPECT_EQ(t.common[0], "camera /dev/video0 640x480 30.0 fps, display 59.5 passes/s");
     EXPECT_EQ(t.common[1].rfind("pixel (12, 34): R 200 G 120 B 0", 0), 0u) << t.common[1];
-    EXPECT_EQ(t.common[2], "to start with these offsets: --offsets 0,10,5,-15,0,0:0,0,5,0,0,-20; 0 sets all to 0");
+    EXPECT_EQ(t.common[2],
+              "to start with these offsets: --offsets 0,10,5,-15,0,0:0,0,5,0,0,-20; press 0 to reset them all");
     // Every line fits the panel: a column up to the next one, the lines across the window.
     for (const std::vector<std::string>* column : {&t.red, &t.blue}) {
         for (const std::string& line : *column) EXPECT_LE(line.size(), 60u) << line;
