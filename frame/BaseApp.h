@@ -20,6 +20,8 @@ public:
     virtual void mousePressed(int x, int y, int button) { (void)x; (void)y; (void)button; }
     virtual void mouseReleased() {}
     virtual void mouseReleased(int x, int y, int button) { (void)x; (void)y; (void)button; }
+    // The pointer left the window.
+    virtual void mouseExited() {}
 
     int mouseX = 0;
     int mouseY = 0;

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <thread>
 
+#include "frame/BaseApp.h"
 #include "frame/DrawState.h"
 #include "frame/Events.h"
 #include "frame/FrameLoop.h"
@@ -114,6 +115,10 @@ void GlutWindow::installCallbacks() {
     glutSpecialFunc(onSpecial);
     glutSpecialUpFunc(onSpecialUp);
     glutReshapeFunc(onReshape);
+    // Pointer leave goes straight to the app: it has no event of its own.
+    glutEntryFunc([](int entry) {
+        if (entry == GLUT_LEFT && state.app != nullptr) state.app->mouseExited();
+    });
     state.framesSinceResize = 0;
     glutCloseFunc(onClose);
 }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <sstream>
 
 namespace camduel {
 
@@ -87,6 +88,7 @@ Verdict judgePixel(const RuleKeys& rule, const float offsets[comparisonCount], i
     const int k = v.failing;
     v.value = channels[colour_rule::channelOf(k)];
     v.bound = colour_rule::bound(rule.base, offsets, k);
+    v.edge = colour_rule::isUpper(k) ? limits.limit[k] - 1 : limits.limit[k] + 1;
     v.key = colour_rule::isUpper(k) ? rule.raiseKeys[k] : rule.lowerKeys[k];
     v.presses = pressesToHold(rule.base, offsets, k, v.value);
     return v;
@@ -96,15 +98,32 @@ std::string verdictText(const Verdict& verdict) {
     if (verdict.failing < 0) return "passes";
     const int k = verdict.failing;
     const char channel = channelNames[colour_rule::channelOf(k)];
+    const int value = verdict.value, edge = verdict.edge;
     char text[96];
-    const int used = std::snprintf(text, sizeof text, "%c=%d fails %c %c %g: ", channel, verdict.value, channel,
-                                   colour_rule::isUpper(k) ? '<' : '>', static_cast<double>(verdict.bound));
+    int used = 0;
+    if (edge < 0 || edge > 255) {
+        used = std::snprintf(text, sizeof text, "%c=%d fails, no %c passes: ", channel, value, channel);
+    } else if (colour_rule::isUpper(k)) {
+        used = std::snprintf(text, sizeof text, "%c=%d fails %c <= %d: ", channel, value, channel, edge);
+    } else {
+        used = std::snprintf(text, sizeof text, "%c=%d fails %d <= %c: ", channel, value, edge, channel);
+    }
     if (verdict.presses < 0) {
         std::snprintf(text + used, sizeof text - used, "no key fixes it");
     } else {
         std::snprintf(text + used, sizeof text - used, "'%c' x%ld", verdict.key, verdict.presses);
     }
     return text;
+}
+
+std::string offsetsOption(const float red[comparisonCount], const float blue[comparisonCount]) {
+    // The stream's default float format is the one the adjust keys print.
+    std::ostringstream text;
+    text << "--offsets ";
+    for (int k = 0; k < comparisonCount; ++k) text << (k ? "," : "") << red[k];
+    text << ':';
+    for (int k = 0; k < comparisonCount; ++k) text << (k ? "," : "") << blue[k];
+    return text.str();
 }
 
 bool Widening::anyChanged() const {

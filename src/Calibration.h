@@ -21,6 +21,8 @@ constexpr char redRaiseKeys[comparisonCount] = {'1', '2', '3', '4', '5', '6'};
 constexpr char redLowerKeys[comparisonCount] = {'q', 'w', 'e', 'r', 't', 'y'};
 constexpr char blueRaiseKeys[comparisonCount] = {'a', 's', 'd', 'f', 'g', 'h'};
 constexpr char blueLowerKeys[comparisonCount] = {'z', 'x', 'c', 'v', 'b', 'n'};
+// Sets all twelve offsets back to 0; only while the calibration view is on.
+constexpr char resetKey = '0';
 
 // One player's rule as the keys see it: the base values, the live offsets and
 // the keys that move them.
@@ -33,7 +35,8 @@ RuleKeys redKeys();
 RuleKeys blueKeys();
 
 // The pixels a rule lets through, channel by channel, e.g.
-// "71 <= R <= 255, G <= 104, B <= 9". A channel whose limits exclude no byte
+// "71 <= R <= 255, G <= 104, B <= 9": inclusive limits on byte values, the
+// notation the hover verdict uses too. A channel whose limits exclude no byte
 // is left out; a channel with a lower limit shows its upper one too. A rule
 // that no byte triple can pass reads "nothing passes", one that every triple
 // passes "everything passes".
@@ -50,12 +53,21 @@ struct Verdict {
     int failing = -1;     // first comparison that fails, -1 when the pixel passes
     int value = 0;        // the channel value that comparison sees
     float bound = 0.0f;   // that comparison's bound (base plus offset)
+    int edge = 0;         // the last byte value it lets through: the largest for an
+                          // upper limit, the smallest for a lower one; outside
+                          // 0..255 when it lets no byte through
     char key = 0;         // the key that moves the bound towards the value
     long presses = 0;     // how many presses make the comparison hold, -1: none do
 };
 Verdict judgePixel(const RuleKeys& rule, const float offsets[comparisonCount], int r, int g, int b);
-// "passes", or e.g. "G=120 fails G < 105: '2' x4".
+// "passes", or the failing limit as limitsText writes it, e.g.
+// "G=120 fails G <= 104: '2' x4", "R=70 fails 71 <= R: 'r' x1" or
+// "B=3 fails, no B passes: '3' x1".
 std::string verdictText(const Verdict& verdict);
+
+// The offsets as the replay tool's option takes them, red then blue, each
+// value as the console prints it: "--offsets 5,0,0,-10,0,0:0,0,5,0,0,0".
+std::string offsetsOption(const float red[comparisonCount], const float blue[comparisonCount]);
 
 // The eyedropper: offsets that let every one of `count` RGB pixels (three
 // bytes each) pass. Only the offsets whose bound excludes some pixel move,

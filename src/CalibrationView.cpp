@@ -31,16 +31,28 @@ std::string offsetsText(const float* offsets) {
     return out.str();
 }
 
+// The six keys, in offset order, each named as typed: "1 2 3 4 5 6".
+std::string keyNames(const char* keys) {
+    std::string names;
+    for (int k = 0; k < calibration::comparisonCount; ++k) {
+        if (k) names += ' ';
+        names += keys[k];
+    }
+    return names;
+}
+
 std::vector<std::string> playerColumn(const char* name, const calibration::RuleKeys& keys, const float* offsets,
                                       const PlayerStats& stats, const PanelInput& input) {
     std::vector<std::string> lines;
     const colour_rule::ColourRule rule(keys.base, offsets);
     lines.push_back(std::string(name) + ": " + calibration::limitsText(rule));
-    lines.push_back(std::string("offsets ") + keys.raiseKeys[0] + "-" + keys.raiseKeys[5] + " up, " +
-                    keys.lowerKeys[0] + "-" + keys.lowerKeys[5] + " down: " + offsetsText(offsets));
+    lines.push_back("keys " + keyNames(keys.raiseKeys) + " up, " + keyNames(keys.lowerKeys) + " down");
+    lines.push_back("offsets " + offsetsText(offsets));
     char text[96];
-    std::snprintf(text, sizeof text, "mask %d px, %d blobs, longest %d/%d pts", stats.maskPixels, stats.blobsFound,
-                  stats.longestOutline, scene::minOutlinePoints);
+    std::snprintf(text, sizeof text, "mask %d px, %d blob%s, longest %d/%d pts", stats.maskPixels, stats.blobsFound,
+                  stats.blobsFound == 1 ? "" : "s", stats.longestOutline, scene::minOutlinePoints);
+    lines.push_back(text);
+    std::snprintf(text, sizeof text, "left out for area: %d too small, %d too large", stats.tooSmall, stats.tooLarge);
     lines.push_back(text);
     if (input.hovering) {
         const calibration::Verdict v =
@@ -70,6 +82,9 @@ PanelText panelText(const PanelInput& input) {
         std::snprintf(line, sizeof line, "point at the picture to read a pixel; Tab returns to the game");
     }
     text.common.push_back(line);
+    text.common.push_back("to start with these offsets: " +
+                          calibration::offsetsOption(input.redOffsets, input.blueOffsets) + "; press " +
+                          calibration::resetKey + " to reset them all");
     return text;
 }
 
@@ -81,6 +96,23 @@ PlayerStats outlineStats(const std::vector<Blob>& kept, const std::vector<Blob>&
         for (const Blob& b : *list) stats.longestOutline = std::max(stats.longestOutline, static_cast<int>(b.points.size()));
     }
     return stats;
+}
+
+CalibrationView::PanelPlace CalibrationView::panelPlaceFor(bool pointing, int pointerWindowY) {
+    return pointing && pointerWindowY >= scene::windowHeight / 2 ? PanelPlace::top : PanelPlace::bottom;
+}
+
+int CalibrationView::panelTopFor(PanelPlace place) {
+    return place == PanelPlace::top ? 0 : scene::windowHeight - panelHeight;
+}
+
+bool CalibrationView::showsCameraRow(int y, PanelPlace place) {
+    if (y < 0 || y >= scene::frameHeight) return false;
+    // Camera row y spans window rows [3.2 y, 3.2 (y + 1)); the panel [top, top + height).
+    const float first = static_cast<float>(y) * scene::cameraToWindow;
+    const float end = static_cast<float>(y + 1) * scene::cameraToWindow;
+    const float panelTop = static_cast<float>(panelTopFor(place));
+    return end <= panelTop || first >= panelTop + static_cast<float>(panelHeight);
 }
 
 bool CalibrationView::cameraPixelAt(int windowX, int windowY, int& x, int& y) {
@@ -142,12 +174,13 @@ void CalibrationView::drawOutlines(const std::vector<Blob>& kept, const std::vec
     fillShapes();
 }
 
-void CalibrationView::drawPanel(const PanelText& text, int windowWidth, int windowHeight) {
+void CalibrationView::drawPanel(const PanelText& text, PanelPlace place) {
     shown = text;
-    const int top = windowHeight - panelHeight;
+    shownPlace = place;
+    const int top = panelTopFor(place);
     fillShapes();
     setColorHex(panelColor);
-    rectShape(0.0f, static_cast<float>(top), static_cast<float>(windowWidth), static_cast<float>(panelHeight));
+    rectShape(0.0f, static_cast<float>(top), static_cast<float>(scene::windowWidth), static_cast<float>(panelHeight));
     setColorHex(textColor);
     auto column = [&](const std::vector<std::string>& lines, int x, int firstRow) {
         for (size_t i = 0; i < lines.size(); ++i) {

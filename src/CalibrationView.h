@@ -4,7 +4,10 @@
 // each colour rule passes marked over it, the outlines the blob finder kept
 // and those too short to aim with, and a text panel with each rule's limits,
 // offsets and results, the camera's facts and a read-out of the pixel under
-// the mouse. The view only reads the game's state; DuelApp hands it over.
+// the mouse. The panel lies along the bottom of the picture, or along the top
+// while the pointer is over the lower half, so it never covers the pixel
+// pointed at; what it covers is neither read out nor picked by a click. The
+// view only reads the game's state; DuelApp hands it over.
 
 #include <string>
 #include <vector>
@@ -30,6 +33,8 @@ struct PlayerStats {
     int maskPixels = 0;
     int blobsFound = 0;      // before the short outlines were dropped
     int longestOutline = 0;  // points, over all blobs found
+    int tooSmall = 0;        // regions the blob finder left out for their area
+    int tooLarge = 0;
 };
 
 // Everything the panel shows, in plain values.
@@ -63,11 +68,26 @@ public:
     static constexpr int droppedOutlineColor = 0x00FFFF;
     static constexpr int panelColor = 0x000000;
     static constexpr int textColor = 0xFFFFFF;
-    static constexpr int panelLines = 6;
+    static constexpr int panelLines = 9;
     static constexpr int panelHeight = panelLines * 15 + 10;
+    // A pointer over one half of the picture is then never over the panel.
+    static_assert(2 * panelHeight <= scene::windowHeight, "the panel fits in half the picture");
 
     // The camera pixel under a window position, false outside the camera area.
     static bool cameraPixelAt(int windowX, int windowY, int& x, int& y);
+
+    // Where the panel goes: along the top while the pointer is over the lower
+    // half of the picture, otherwise (and with no pointer) along the bottom.
+    enum class PanelPlace { bottom, top };
+    static PanelPlace panelPlaceFor(bool pointing, int pointerWindowY);
+    // The panel's first window row in a window of the picture's height.
+    static int panelTopFor(PanelPlace place);
+    // Whether camera row y shows whole beside a panel in that place: none of
+    // the window rows it spans lies under the panel. The panel is as wide as
+    // the window, so the row decides for every pixel in it.
+    static bool showsCameraRow(int y, PanelPlace place);
+    // The same beside the panel as last drawn (along the bottom before any).
+    bool showsCameraRowNow(int y) const { return showsCameraRow(y, shownPlace); }
 
     // Builds the picture from a new 320x240 RGB frame and the two masks made
     // from it (mask pixels are 0 or 255 in all three bytes), and counts the
@@ -83,10 +103,12 @@ public:
     // the picture, then the outlines, dropped ones thin in their own colour.
     void drawPicture() const;
     static void drawOutlines(const std::vector<vision::Blob>& kept, const std::vector<vision::Blob>& dropped);
-    // In window pixels: the panel along the bottom of a window of this size.
-    // The text is kept, so what the panel shows can be read back.
-    void drawPanel(const PanelText& text, int windowWidth, int windowHeight);
+    // In window pixels: the panel across the picture's width, in its place
+    // in the picture. The text and place are kept, so what the panel shows
+    // and where can be read back.
+    void drawPanel(const PanelText& text, PanelPlace place);
     const PanelText& shownText() const { return shown; }
+    PanelPlace shownPanelPlace() const { return shownPlace; }
 
 private:
     platform::RgbTexture picture;
@@ -95,6 +117,7 @@ private:
     int redCount = 0;
     int blueCount = 0;
     PanelText shown;
+    PanelPlace shownPlace = PanelPlace::bottom;
 };
 
 }  // namespace camduel

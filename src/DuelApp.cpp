@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <iostream>
+#include <iterator>
 #include <limits>
 
 #include "frame/DrawState.h"
@@ -303,6 +304,12 @@ void DuelApp::keyPressed(int key) {
         }
         return;
     }
+    if (calibrating && key == calibration::resetKey) {
+        std::fill(std::begin(redAdj), std::end(redAdj), 0.0f);
+        std::fill(std::begin(bluAdj), std::end(bluAdj), 0.0f);
+        printAllOffsets();
+        return;
+    }
 
     for (int i = 0; i < 6; ++i) {
         float* offset = nullptr;
@@ -324,10 +331,7 @@ void DuelApp::keyPressed(int key) {
     }
 
     if (key == '[') {
-        for (int i = 0; i < 6; ++i) {
-            std::cout << "redAdj[" << i << "]: " << redAdj[i] << "\tbluAdj[" << i << "]: " << bluAdj[i]
-                      << std::endl;
-        }
+        printAllOffsets();
     } else if (key == 'p') {
         grabber.openSettingsDialog();
     }
@@ -335,6 +339,12 @@ void DuelApp::keyPressed(int key) {
 
 void DuelApp::printOffset(bool red, int index) const {
     std::cout << (red ? "redAdj[" : "bluAdj[") << index << "]: " << (red ? redAdj : bluAdj)[index] << std::endl;
+}
+
+void DuelApp::printAllOffsets() const {
+    for (int i = 0; i < 6; ++i) {
+        std::cout << "redAdj[" << i << "]: " << redAdj[i] << "\tbluAdj[" << i << "]: " << bluAdj[i] << std::endl;
+    }
 }
 
 void DuelApp::windowResized(int, int) {}
@@ -355,5 +365,8 @@ void DuelApp::mousePressed(int x, int y, int button) {
 }
 
 void DuelApp::mouseReleased(int, int, int) {}
+
+// The pointer left the window: nothing is pointed at any more.
+void DuelApp::mouseExited() { hovering = false; }
 
 }  // namespace camduel

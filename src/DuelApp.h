@@ -35,6 +35,7 @@ public:
     void mousePressed(int x, int y, int button) override;
     using frame::BaseApp::mouseReleased;
     void mouseReleased(int x, int y, int button) override;
+    void mouseExited() override;
 
     // Classifies every pixel of a 320x240 RGB frame by both rules into the
     // grey images redGrayImg and blueGrayImg (0 or 255 per pixel) and the
@@ -62,8 +63,11 @@ public:
 
     // Writes one offset's console line, as an adjust key does.
     void printOffset(bool red, int index) const;
+    // Writes all twelve offsets, six lines of red and blue, as "[" does.
+    void printAllOffsets() const;
     // The calibration view (Tab): its picture, the mouse read-out and the
     // eyedropper, which widens a rule to pass the pixels around a click.
+    // Pixels under the view's panel are neither read out nor picked.
     void drawCalibration();
     void eyedrop(int windowX, int windowY, bool red);
 
@@ -95,7 +99,7 @@ public:
     std::vector<vision::Blob> redDropped;
     std::vector<vision::Blob> blueDropped;
     CameraFacts cameraFacts;
-    bool hovering = false;
+    bool hovering = false;  // the pointer is in the window, seen with the view on
     int hoverWindowX = 0;
     int hoverWindowY = 0;
 };

@@ -166,6 +166,8 @@ void ContourFinder::clearResults() {
     keptContours.clear();
     blobs.clear();
     blobCount = 0;
+    tooSmallCount = 0;
+    tooLargeCount = 0;
 }
 
 int ContourFinder::findBlobs(const GrayscaleImage& input, int minArea, int maxArea, int maxBlobs,
@@ -221,7 +223,13 @@ int ContourFinder::findBlobs(const GrayscaleImage& input, int minArea, int maxAr
     for (size_t i = 0; i < contours.size(); ++i) {
         contourAreas[i] = static_cast<float>(signedArea(contours[i]));
         const float area = std::fabs(contourAreas[i]);
-        if (lower < area && area < upper) keptContours.push_back(static_cast<int>(i));
+        if (!(lower < area)) {
+            ++tooSmallCount;
+        } else if (!(area < upper)) {
+            ++tooLargeCount;
+        } else {
+            keptContours.push_back(static_cast<int>(i));
+        }
     }
 
     if (keptContours.size() >= 2) {

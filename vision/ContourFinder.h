@@ -73,10 +73,17 @@ public:
                           bool findHoles, bool useApproximation);
     virtual void draw();
     virtual void setAnchorOffset(int x, int y);
+    // Empties the blobs and the two counts below.
     virtual void clearResults();
 
     std::vector<Blob> blobs;
     int blobCount = 0;
+    // Contours the last search left out for their area: absolute area at or
+    // below minArea, or at or above maxArea (with crossed bounds, one failing
+    // both counts as too small). Contours left out only by maxBlobs are in
+    // neither count.
+    int tooSmallCount = 0;
+    int tooLargeCount = 0;
 
 protected:
     int inputWidth = 0;

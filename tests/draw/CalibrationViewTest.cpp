@@ -2,14 +2,20 @@
 // through its grabber (a queued frame source stands in for the device), drawn
 // with the view off and on, with the mouse read-out and the eyedropper.
 
+#include <GL/freeglut.h>
+
+#include <chrono>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include <gtest/gtest.h>
 
 #include "GameFixture.h"
 #include "GlTestWindow.h"
+#include "frame/Window.h"
 
 namespace {
 
@@ -50,6 +56,11 @@ Picture fixturePicture() {
 
 // Window pixel at the centre of camera pixel (x, y).
 int win(int c) { return static_cast<int>(std::floor((c + 0.5f) * 3.2f)); }
+
+// The panel is as wide as the window: its rows for each place.
+int panelTop(CalibrationView::PanelPlace place) {
+    return place == CalibrationView::PanelPlace::top ? 0 : kHeight - CalibrationView::panelHeight;
+}
 
 // The game tests' queued game, drawn as the frame's display pass would.
 struct Game : QueuedGame {
@@ -179,10 +190,10 @@ TEST_F(CalibrationWindow, HoverReadsThePixelAndEachRulesVerdict) {
     };
     const Case cases[] = {
         {"red box", win(40), win(60), "pixel (40, 60): R 200 G 30 B 0", "pixel passes",
-         "pixel R=200 fails R < 45: 'a' x32"},
-        {"background", win(10), win(10), "pixel (10, 10): R 90 G 140 B 90", "pixel G=140 fails G < 105: '2' x8",
-         "pixel R=90 fails R < 45: 'a' x10"},
-        {"blue box", win(279), win(169), "pixel (279, 169): R 10 G 40 B 200", "pixel B=200 fails B < 10: '3' x39",
+         "pixel R=200 fails R <= 44: 'a' x32"},
+        {"background", win(10), win(10), "pixel (10, 10): R 90 G 140 B 90", "pixel G=140 fails G <= 104: '2' x8",
+         "pixel R=90 fails R <= 44: 'a' x10"},
+        {"blue box", win(279), win(169), "pixel (279, 169): R 10 G 40 B 200", "pixel B=200 fails B <= 9: '3' x39",
          "pixel passes"},
         {"outside the window", -4, 300, "point at the picture", "pixel: -", "pixel: -"},
     };
@@ -190,7 +201,7 @@ TEST_F(CalibrationWindow, HoverReadsThePixelAndEachRulesVerdict) {
         g.app->mouseMoved(c.windowX, c.windowY);
         g.render();
         const PanelText& t = g.app->calibrationView.shownText();
-        ASSERT_EQ(t.common.size(), 2u);
+        ASSERT_EQ(t.common.size(), 3u);
         EXPECT_EQ(t.common[1].rfind(c.common, 0), 0u) << c.name << ": " << t.common[1];
         EXPECT_EQ(t.red.back(), c.red) << c.name;
         EXPECT_EQ(t.blue.back(), c.blue) << c.name;
@@ -241,6 +252,193 @@ TEST_F(CalibrationWindow, EyedropperWidensTheClickedRuleAndPrintsLikeTheKeys) {
     const Snapshot s;
     EXPECT_EQ(s.at(win(210), win(30)), kOrange) << toString(s.at(win(210), win(30)));
     EXPECT_EQ(g.app->redMaskPixels[3 * (320 * 30 + 210)], 255);
+}
+
+}  // namespace
+
+namespace {
+
+// Objects along the top and the bottom edge of the picture, where the panel
+// can lie: a red box at the top, a blue box at the bottom, each beside the
+// backdrop.
+Picture edgesPicture() {
+    Picture p;
+    p.fill({kBackdrop.r, kBackdrop.g, kBackdrop.b});
+    p.box(200, 0, 60, 30, kRed);
+    p.box(200, 210, 60, 30, kBlue);
+    return p;
+}
+
+// The panel lies where the pointer is not, so the pixel pointed at is on
+// show and the read-out is the colour seen there; every part of the picture
+// shows with the pointer somewhere.
+TEST_F(CalibrationWindow, PanelKeepsClearOfThePointer) {
+    Game g;
+    g.deliver(edgesPicture());
+    g.app->keyPressed('\t');
+    using Place = CalibrationView::PanelPlace;
+    struct Case {
+        const char* name;
+        bool pointing;
+        int cameraX, cameraY;  // pointed at
+        Place place;
+        Colour seenAtTopEdge, seenAtBottomEdge;  // camera (230, 5) and (230, 235)
+    };
+    const Case cases[] = {
+        {"no pointer", false, 0, 0, Place::bottom, kOrange, kPanel},
+        {"pointer near the top", true, 10, 5, Place::bottom, kOrange, kPanel},
+        {"pointer just above the middle", true, 10, 119, Place::bottom, kOrange, kPanel},
+        {"pointer just below the middle", true, 10, 121, Place::top, kPanel, kDarkBlue},
+        {"pointer on the bottom row", true, 10, 239, Place::top, kPanel, kDarkBlue},
+        {"pointer back near the top", true, 10, 40, Place::bottom, kOrange, kPanel},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.pointing) {
+            g.app->mouseMoved(win(c.cameraX), win(c.cameraY));
+        } else {
+            g.app->mouseExited();
+        }
+        g.render();
+        const Snapshot s;
+        EXPECT_EQ(g.app->calibrationView.shownPanelPlace(), c.place);
+        // The panel's band holds nothing but the panel and its text.
+        const int top = panelTop(c.place), bottom = top + CalibrationView::panelHeight;
+        const int text = s.count(kText, 0, top, kWidth, bottom);
+        EXPECT_GT(text, 500);
+        EXPECT_EQ(s.count(kPanel, 0, top, kWidth, bottom) + text, kWidth * CalibrationView::panelHeight);
+        EXPECT_EQ(s.at(win(230), win(5)), c.seenAtTopEdge) << toString(s.at(win(230), win(5)));
+        EXPECT_EQ(s.at(win(230), win(235)), c.seenAtBottomEdge) << toString(s.at(win(230), win(235)));
+        const std::string& readOut = g.app->calibrationView.shownText().common[1];
+        if (!c.pointing) {
+            EXPECT_EQ(readOut.rfind("point at the picture", 0), 0u) << readOut;
+            continue;
+        }
+        // The pixel under the pointer shows the camera's backdrop, and the
+        // read-out gives that pixel and colour.
+        EXPECT_EQ(s.at(win(c.cameraX), win(c.cameraY)), kBackdrop) << toString(s.at(win(c.cameraX), win(c.cameraY)));
+        const std::string want = "pixel (" + std::to_string(c.cameraX) + ", " + std::to_string(c.cameraY) +
+                                 "): R 90 G 140 B 90";
+        EXPECT_EQ(readOut.rfind(want, 0), 0u) << readOut;
+    }
+}
+
+// A click picks only camera pixels on show in the picture as last drawn: a
+// click where the panel is (it moves only with the next pass) picks nothing,
+// and the eyedropper's square leaves out rows the panel covers even in part.
+TEST_F(CalibrationWindow, AClickPicksNothingThePanelHides) {
+    // Patches no rule passes at the bottom and at the top edge (the top one
+    // in a colour of its own, so that blue must widen for it last), and a band
+    // whose upper rows (40..45) lie under a panel along the top while the
+    // rows below (46..60) show; rows 40..45 are a colour that would widen
+    // the blue rule further than the lower rows need.
+    Picture p;
+    p.fill({kBackdrop.r, kBackdrop.g, kBackdrop.b});
+    p.box(100, 225, 40, 15, kPatch);
+    p.box(100, 0, 40, 20, Rgb{30, 180, 120});
+    p.box(200, 40, 40, 6, Rgb{90, 200, 0});
+    p.box(200, 46, 40, 15, kPatch);
+    Game g;
+    g.deliver(p);
+    g.app->keyPressed('\t');
+    g.app->mouseMoved(win(10), win(10));
+    g.render();  // the panel along the bottom
+
+    struct Step {
+        const char* name;
+        int cameraX, cameraY;  // the pointer moves here, then clicks
+        int button;
+        bool drawBefore;       // a display pass between the move and the click
+        const char* console;
+    };
+    const Step steps[] = {
+        {"on the bottom patch before the panel has moved away", 110, 230, 0, false, ""},
+        {"on the bottom patch after the panel moved to the top", 110, 230, 0, true,
+         "redAdj[1]: 10\nredAdj[2]: 5\nredAdj[3]: -15\n"},
+        {"on the top patch before the panel has moved away", 120, 10, 2, false, ""},
+        {"row 45, partly under the panel along the top", 220, 45, 2, false, ""},
+        // The square around (220, 46) spans rows 44..48: only 46..48 are on show.
+        {"row 46, just below the panel along the top", 220, 46, 2, false, "bluAdj[0]: 20\nbluAdj[5]: -45\n"},
+        {"on the top patch after the panel moved to the bottom", 120, 10, 2, true, "bluAdj[1]: 50\n"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        g.app->mouseMoved(win(step.cameraX), win(step.cameraY));
+        if (step.drawBefore) g.render();
+        testing::internal::CaptureStdout();
+        g.app->mousePressed(win(step.cameraX), win(step.cameraY), step.button);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), step.console);
+    }
+}
+
+// Pointer leave reaches the game through the frame's GLUT entry callback: the
+// pointer is moved by the X server into the window and out of it again.
+TEST_F(CalibrationWindow, PointerLeavingTheWindowClearsTheReadOut) {
+    Game g;
+    g.deliver(fixturePicture());
+    g.app->keyPressed('\t');
+
+    // The frame's callbacks on the test window, with the game as the frame's
+    // app; idle and display passes stay with the test.
+    camduel::frame::GlutWindow frameWindow;
+    frameWindow.installCallbacks();
+    glutIdleFunc(nullptr);
+    glutDisplayFunc([] {});
+    camduel::frame::GlutWindow::state.app = g.app.get();
+    camduel::frame::GlutWindow::state.frameCount = 1;  // mouse input counts from the first pass on
+    struct Detach {
+        ~Detach() {
+            camduel::frame::GlutWindow::state.app = nullptr;
+            glutEntryFunc(nullptr);
+            glutPassiveMotionFunc(nullptr);
+            glutMotionFunc(nullptr);
+            glutMouseFunc(nullptr);
+        }
+    } detach;
+    // Handles X events until the condition holds; false if it never does.
+    auto pumpUntil = [](const std::function<bool()>& done) {
+        for (int i = 0; i < 400 && !done(); ++i) {
+            glutMainLoopEvent();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return done();
+    };
+
+    glutWarpPointer(win(40), win(60));
+    ASSERT_TRUE(pumpUntil([&] { return g.app->hovering && g.app->hoverWindowY == win(60); }))
+        << "the pointer's move into the window never arrived";
+    g.render();
+    const PanelText& t = g.app->calibrationView.shownText();
+    EXPECT_EQ(t.common[1].rfind("pixel (40, 60): R 200 G 30 B 0", 0), 0u) << t.common[1];
+    EXPECT_EQ(t.red.back(), "pixel passes");
+
+    glutWarpPointer(kWidth + 100, 10);  // right of the window, still on the screen
+    EXPECT_TRUE(pumpUntil([&] { return !g.app->hovering; })) << "leaving the window did not clear the pointer";
+    g.render();
+    EXPECT_EQ(t.common[1].rfind("point at the picture", 0), 0u) << t.common[1];
+    EXPECT_EQ(t.red.back(), "pixel: -");
+    EXPECT_EQ(t.blue.back(), "pixel: -");
+}
+
+// Regions the finder left out for their area are counted per player on the
+// panel: a speck is too small, an object filling the view too large.
+TEST_F(CalibrationWindow, PanelSaysWhyAnObjectGivesNoBlob) {
+    Picture p;
+    p.fill({kBackdrop.r, kBackdrop.g, kBackdrop.b});
+    p.box(30, 10, 90, 25, kRed);
+    p.box(150, 10, 3, 3, kRed);
+    p.box(0, 40, 320, 200, kBlue);
+    Game g;
+    g.app->keyPressed('\t');
+    g.deliver(p);
+    g.render();
+    const PanelText& t = g.app->calibrationView.shownText();
+    ASSERT_GE(t.red.size(), 5u);
+    ASSERT_GE(t.blue.size(), 5u);
+    EXPECT_EQ(t.red[3].rfind("mask 2259 px, 1 blob, longest ", 0), 0u) << t.red[3];
+    EXPECT_EQ(t.red[4], "left out for area: 1 too small, 0 too large");
+    EXPECT_EQ(t.blue[3], "mask 64000 px, 0 blobs, longest 0/250 pts");
+    EXPECT_EQ(t.blue[4], "left out for area: 0 too small, 1 too large");
 }
 
 }  // namespace

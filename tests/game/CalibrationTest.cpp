@@ -5,7 +5,9 @@
 
 #include <cmath>
 #include <limits>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -80,14 +82,17 @@ TEST(CalibrationHover, FirstFailingComparisonAndItsKey) {
     };
     const Case cases[] = {
         {"red passes", true, {}, 71, 104, 9, -1, 0, 0, "passes"},
-        {"red R exactly at the lower bound", true, {}, 70, 104, 9, 3, 'r', 1, "R=70 fails R > 70: 'r' x1"},
-        {"red G above", true, {}, 200, 120, 0, 1, '2', 4, "G=120 fails G < 105: '2' x4"},
-        {"red B exactly at the upper bound", true, {}, 200, 104, 10, 2, '3', 1, "B=10 fails B < 10: '3' x1"},
-        {"red fails G before R", true, {}, 0, 255, 255, 1, '2', 31, "G=255 fails G < 105: '2' x31"},
-        {"blue B at the lower bound", false, {}, 44, 134, 55, 5, 'n', 1, "B=55 fails B > 55: 'n' x1"},
-        {"blue R far above", false, {}, 200, 40, 200, 0, 'a', 32, "R=200 fails R < 45: 'a' x32"},
-        {"blue moved R bounds", false, with(3, 100, with(0, 100)), 60, 40, 200, 3, 'v', 2, "R=60 fails R > 65: 'v' x2"},
-        {"red NaN offset", true, with(0, kNaN), 100, 50, 0, 0, '1', -1, "R=100 fails R < nan: no key fixes it"},
+        {"red R exactly at the lower bound", true, {}, 70, 104, 9, 3, 'r', 1, "R=70 fails 71 <= R: 'r' x1"},
+        {"red G above", true, {}, 200, 120, 0, 1, '2', 4, "G=120 fails G <= 104: '2' x4"},
+        {"red B exactly at the upper bound", true, {}, 200, 104, 10, 2, '3', 1, "B=10 fails B <= 9: '3' x1"},
+        {"red fails G before R", true, {}, 0, 255, 255, 1, '2', 31, "G=255 fails G <= 104: '2' x31"},
+        {"red upper B limit lets no byte through", true, with(2, -10), 200, 50, 0, 2, '3', 1,
+         "B=0 fails, no B passes: '3' x1"},
+        {"blue B at the lower bound", false, {}, 44, 134, 55, 5, 'n', 1, "B=55 fails 56 <= B: 'n' x1"},
+        {"blue R far above", false, {}, 200, 40, 200, 0, 'a', 32, "R=200 fails R <= 44: 'a' x32"},
+        {"blue moved R bounds", false, with(3, 100, with(0, 100)), 60, 40, 200, 3, 'v', 2,
+         "R=60 fails 66 <= R: 'v' x2"},
+        {"red NaN offset", true, with(0, kNaN), 100, 50, 0, 0, '1', -1, "R=100 fails, no R passes: no key fixes it"},
         {"red offset too far to walk back", true, with(0, -1e12f), 100, 50, 0, 0, '1', -1, nullptr},
     };
     for (const Case& c : cases) {
@@ -114,6 +119,52 @@ TEST(CalibrationHover, FirstFailingComparisonAndItsKey) {
         testing::internal::GetCapturedStdout();
         EXPECT_TRUE(ColourRule(keys.base, offsets).holds(c.failing, value)) << c.name << ": after the presses";
     }
+}
+
+// The verdict names the failing limit exactly as the limits line writes it:
+// over a grid of pixels and several offsets, its clause is part of the line,
+// and a limit that lets no byte through goes with a line saying nothing passes.
+TEST(CalibrationHover, VerdictQuotesTheLimitsLine) {
+    struct Case {
+        const char* name;
+        bool red;
+        Offsets offsets;
+    };
+    const Case cases[] = {
+        {"red at start", true, {}},
+        {"blue at start", false, {}},
+        {"red widened", true, with(1, 10, with(3, -15))},
+        {"blue lower R limit raised", false, with(3, 100, with(0, 100))},
+        {"red upper B limit at 0", true, with(2, -10)},
+    };
+    int failuresSeen = 0;
+    for (const Case& c : cases) {
+        const RuleKeys keys = c.red ? redKeys() : blueKeys();
+        const std::string limits = limitsText(ColourRule(keys.base, c.offsets.v));
+        for (int r = 0; r < 256; r += 15) {
+            for (int g = 0; g < 256; g += 15) {
+                for (int b = 0; b < 256; b += 15) {
+                    const std::string text = verdictText(judgePixel(keys, c.offsets.v, r, g, b));
+                    if (text == "passes") continue;
+                    ++failuresSeen;
+                    const size_t start = text.find(" fails");
+                    const size_t end = text.find(": ");
+                    ASSERT_NE(start, std::string::npos) << text;
+                    ASSERT_NE(end, std::string::npos) << text;
+                    if (text.compare(start, 7, " fails,") == 0) {
+                        EXPECT_EQ(limits, "nothing passes") << c.name << ": " << text;
+                        continue;
+                    }
+                    // A rule no pixel passes has no per-channel limits to quote.
+                    if (limits == "nothing passes") continue;
+                    const std::string clause = text.substr(start + 7, end - start - 7);
+                    EXPECT_NE(limits.find(clause), std::string::npos)
+                        << c.name << ": \"" << clause << "\" is not in \"" << limits << "\"";
+                }
+            }
+        }
+    }
+    EXPECT_GT(failuresSeen, 1000) << "the grid must reach every kind of failure";
 }
 
 TEST(CalibrationEyedropper, WidensOnlyExcludingBoundsBySmallestSteps) {
@@ -188,12 +239,12 @@ TEST(CalibrationEyedropper, UnfixableOffsetsAreLeftAndNothingHangs) {
 
 TEST(CalibrationPanel, TextShowsRulesResultsCameraAndHover) {
     float red[6] = {0, 10, 5, -15, 0, 0};
-    float blue[6] = {0, 0, 0, 0, 0, 0};
+    float blue[6] = {0, 0, 5, 0, 0, -20};
     PanelInput in;
     in.redOffsets = red;
     in.blueOffsets = blue;
-    in.red = PlayerStats{1234, 3, 310};
-    in.blue = PlayerStats{0, 0, 0};
+    in.red = PlayerStats{1234, 3, 310, 4, 0};
+    in.blue = PlayerStats{70000, 0, 0, 0, 1};
     in.camera = CameraFacts{"/dev/video0", 640, 480, 30.0};
     in.displayPassesPerSecond = 59.5;
     in.hovering = true;
@@ -203,24 +254,116 @@ TEST(CalibrationPanel, TextShowsRulesResultsCameraAndHover) {
     in.hoverG = 120;
     in.hoverB = 0;
     const PanelText t = panelText(in);
-    ASSERT_EQ(t.red.size(), 4u);
-    ASSERT_EQ(t.blue.size(), 4u);
-    ASSERT_EQ(t.common.size(), 2u);
-    EXPECT_EQ(t.red[0], "red: 56 <= R <= 255, G <= 114, B <= 14");
-    EXPECT_EQ(t.red[1], "offsets 1-6 up, q-y down: 0 10 5 -15 0 0");
-    EXPECT_EQ(t.red[2], "mask 1234 px, 3 blobs, longest 310/250 pts");
-    EXPECT_EQ(t.red[3], "pixel G=120 fails G < 115: '2' x2");
-    EXPECT_EQ(t.blue[0], "blue: R <= 44, G <= 134, 56 <= B <= 255");
-    EXPECT_EQ(t.blue[1], "offsets a-h up, z-n down: 0 0 0 0 0 0");
-    EXPECT_EQ(t.blue[3], "pixel R=200 fails R < 45: 'a' x32");
+    const std::vector<std::string> wantRed = {
+        "red: 56 <= R <= 255, G <= 114, B <= 14",     "keys 1 2 3 4 5 6 up, q w e r t y down",
+        "offsets 0 10 5 -15 0 0",                     "mask 1234 px, 3 blobs, longest 310/250 pts",
+        "left out for area: 4 too small, 0 too large", "pixel G=120 fails G <= 114: '2' x2",
+    };
+    const std::vector<std::string> wantBlue = {
+        "blue: R <= 44, G <= 134, 36 <= B <= 255",     "keys a s d f g h up, z x c v b n down",
+        "offsets 0 0 5 0 0 -20",                       "mask 70000 px, 0 blobs, longest 0/250 pts",
+        "left out for area: 0 too small, 1 too large", "pixel R=200 fails R <= 44: 'a' x32",
+    };
+    EXPECT_EQ(t.red, wantRed);
+    EXPECT_EQ(t.blue, wantBlue);
+    ASSERT_EQ(t.common.size(), 3u);
     EXPECT_EQ(t.common[0], "camera /dev/video0 640x480 30.0 fps, display 59.5 passes/s");
     EXPECT_EQ(t.common[1].rfind("pixel (12, 34): R 200 G 120 B 0", 0), 0u) << t.common[1];
+    EXPECT_EQ(t.common[2],
+              "to start with these offsets: --offsets 0,10,5,-15,0,0:0,0,5,0,0,-20; press 0 to reset them all");
+    // Every line fits the panel: a column up to the next one, the lines across the window.
+    for (const std::vector<std::string>* column : {&t.red, &t.blue}) {
+        for (const std::string& line : *column) EXPECT_LE(line.size(), 60u) << line;
+    }
+    for (const std::string& line : t.common) EXPECT_LE(line.size(), 120u) << line;
 
     in.hovering = false;
     in.camera = CameraFacts{};
     const PanelText idle = panelText(in);
-    EXPECT_EQ(idle.red[3], "pixel: -");
+    EXPECT_EQ(idle.red.back(), "pixel: -");
     EXPECT_EQ(idle.common[0], "camera none 0x0 0.0 fps, display 59.5 passes/s");
+}
+
+// "1 blob", any other number of blobs in the plural.
+TEST(CalibrationPanel, BlobCountReadsInTheSingularForOne) {
+    const float zero[6] = {0, 0, 0, 0, 0, 0};
+    struct Case {
+        int blobs;
+        const char* want;
+    };
+    const Case cases[] = {{0, "mask 10 px, 0 blobs, longest 0/250 pts"},
+                          {1, "mask 10 px, 1 blob, longest 0/250 pts"},
+                          {2, "mask 10 px, 2 blobs, longest 0/250 pts"},
+                          {11, "mask 10 px, 11 blobs, longest 0/250 pts"}};
+    for (const Case& c : cases) {
+        PanelInput in;
+        in.redOffsets = zero;
+        in.blueOffsets = zero;
+        in.red = PlayerStats{10, c.blobs, 0};
+        in.blue = in.red;
+        const PanelText t = panelText(in);
+        EXPECT_EQ(t.red[3], c.want);
+        EXPECT_EQ(t.blue[3], c.want);
+    }
+}
+
+// The keys line names every key as typed, in offset order, and each named key
+// really moves that offset: an "up" key by +5, a "down" key by -5.
+TEST(CalibrationPanel, KeysLineNamesTheKeysThatMoveEachOffset) {
+    const float zero[6] = {0, 0, 0, 0, 0, 0};
+    PanelInput in;
+    in.redOffsets = zero;
+    in.blueOffsets = zero;
+    const PanelText t = panelText(in);
+    struct Case {
+        const char* name;
+        const std::string& line;
+        bool red;
+    };
+    const Case cases[] = {{"red", t.red[1], true}, {"blue", t.blue[1], false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // "keys K0 K1 K2 K3 K4 K5 up, K0 K1 K2 K3 K4 K5 down"
+        std::istringstream words(c.line);
+        std::string word;
+        ASSERT_TRUE(words >> word);
+        ASSERT_EQ(word, "keys");
+        for (const float step : {5.0f, -5.0f}) {
+            for (int k = 0; k < 6; ++k) {
+                ASSERT_TRUE(words >> word) << c.line;
+                ASSERT_EQ(word.size(), 1u) << "a key is named by itself, not a range: " << c.line;
+                DuelApp app;
+                testing::internal::CaptureStdout();
+                app.keyPressed(word[0]);
+                testing::internal::GetCapturedStdout();
+                for (int i = 0; i < 6; ++i) {
+                    EXPECT_EQ((c.red ? app.redAdj : app.bluAdj)[i], i == k ? step : 0.0f)
+                        << "key '" << word << "', offset " << i;
+                    EXPECT_EQ((c.red ? app.bluAdj : app.redAdj)[i], 0.0f) << "key '" << word << "'";
+                }
+            }
+            ASSERT_TRUE(words >> word);
+            EXPECT_EQ(word, step > 0 ? "up," : "down");
+        }
+        EXPECT_FALSE(words >> word) << "nothing after the keys";
+    }
+}
+
+TEST(CalibrationPanel, OffsetsOptionForTheReplayTool) {
+    struct Case {
+        const char* name;
+        Offsets red, blue;
+        const char* want;
+    };
+    Offsets mixedRed;
+    mixedRed.v[0] = 5;
+    mixedRed.v[3] = -10;
+    const Case cases[] = {
+        {"all at 0", {}, {}, "--offsets 0,0,0,0,0,0:0,0,0,0,0,0"},
+        {"some moved", mixedRed, with(2, 5), "--offsets 5,0,0,-10,0,0:0,0,5,0,0,0"},
+        {"far moved", with(5, -185), with(0, 1000), "--offsets 0,0,0,0,0,-185:1000,0,0,0,0,0"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(offsetsOption(c.red.v, c.blue.v), c.want) << c.name;
 }
 
 // A red wedge big enough to aim with, a small red square the aim step drops
@@ -264,6 +407,49 @@ TEST_F(CalibrationGame, MouseDoesNothingWithTheViewOff) {
     for (int k = 0; k < 6; ++k) {
         EXPECT_EQ(app->redAdj[k], 0.0f);
         EXPECT_EQ(app->bluAdj[k], 0.0f);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The reset key: with the view on it sets all twelve offsets to 0 and prints
+// them as "[" does; with the view off it stays the key that does nothing.
+TEST_F(CalibrationGame, ZeroKeyResetsEveryOffsetOnlyWhileTheViewIsOn) {
+    const std::string allZero =
+        "redAdj[0]: 0\tbluAdj[0]: 0\nredAdj[1]: 0\tbluAdj[1]: 0\nredAdj[2]: 0\tbluAdj[2]: 0\n"
+        "redAdj[3]: 0\tbluAdj[3]: 0\nredAdj[4]: 0\tbluAdj[4]: 0\nredAdj[5]: 0\tbluAdj[5]: 0\n";
+    struct Case {
+        const char* name;
+        bool viewOn;
+        const char* adjustKeys;  // pressed before the reset key
+        const char* console;     // what the reset key prints
+        Offsets red, blue;       // afterwards
+    };
+    Offsets movedRed = with(0, 10, with(3, -5));
+    Offsets movedBlue = with(5, -5, with(1, 5));
+    const Case cases[] = {
+        {"view on, offsets moved", true, "11rsn", allZero.c_str(), {}, {}},
+        {"view on, nothing moved", true, "", allZero.c_str(), {}, {}},
+        {"view off", false, "11rsn", "", movedRed, movedBlue},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int k = 0; k < 6; ++k) app->redAdj[k] = app->bluAdj[k] = 0.0f;
+        app->calibrating = false;
+        testing::internal::CaptureStdout();
+        if (c.viewOn) app->keyPressed('\t');
+        for (const char* key = c.adjustKeys; *key; ++key) app->keyPressed(*key);
+        testing::internal::GetCapturedStdout();
+        testing::internal::CaptureStdout();
+        app->keyPressed(calibration::resetKey);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.console);
+        for (int k = 0; k < 6; ++k) {
+            EXPECT_EQ(app->redAdj[k], c.red.v[k]) << "redAdj[" << k << "]";
+            EXPECT_EQ(app->bluAdj[k], c.blue.v[k]) << "bluAdj[" << k << "]";
+        }
+        EXPECT_EQ(app->calibrating, c.viewOn) << "the reset key leaves the view as it is";
     }
 }
 

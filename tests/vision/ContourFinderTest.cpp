@@ -482,3 +482,58 @@ TEST(ContourFinder, ZeroAreaContourGetsItsPointsMean) {
         EXPECT_FLOAT_EQ(finder.blobs[0].centroid.y, c.cy);
     }
 }
+
+// What the search left out for its area is counted, so a player can be told
+// why an object finds no blob; the counts describe the latest search only.
+TEST(ContourFinder, CountsRegionsLeftOutForTheirArea) {
+    struct Case {
+        const char* name;
+        std::function<void(Mask&)> draw;
+        int minArea, maxArea, maxBlobs;
+        bool findHoles;
+        int found, tooSmall, tooLarge;
+    };
+    const Case cases[] = {
+        {"empty mask", [](Mask&) {}, 20, 27200, 10, false, 0, 0, 0},
+        {"a speck and a block of area exactly 20 beside a kept block",
+         [](Mask& m) { m.pixel(100, 100).block(50, 50, 5, 6).block(150, 50, 4, 8); }, 20, 27200, 10, false, 1, 2, 0},
+        {"an object filling the view", [](Mask& m) { m.block(0, 0, 320, 240); }, 20, 27200, 10, false, 0, 0, 1},
+        {"area exactly 27200 and a speck", [](Mask& m) { m.block(10, 10, 161, 171).pixel(300, 200); }, 20, 27200, 10,
+         false, 0, 1, 1},
+        {"left out by the blob limit, not for area",
+         [](Mask& m) { m.block(10, 10, 10, 10).block(40, 10, 10, 10).block(70, 10, 10, 10); }, 20, 27200, 2, false, 2,
+         0, 0},
+        {"a small hole when holes are searched", [](Mask& m) { m.block(50, 50, 40, 40).clearBlock(60, 60, 2, 2); }, 20,
+         27200, 10, true, 1, 1, 0},
+        {"crossed bounds: failing both counts as too small", [](Mask& m) { m.block(50, 50, 10, 10); }, 100, 50, 10,
+         false, 0, 1, 0},
+    };
+    // One finder for every case: each search starts its counts afresh.
+    ContourFinder finder;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Mask mask(320, 240);
+        c.draw(mask);
+        EXPECT_EQ(finder.findBlobs(mask.image, c.minArea, c.maxArea, c.maxBlobs, c.findHoles, false), c.found);
+        EXPECT_EQ(finder.tooSmallCount, c.tooSmall);
+        EXPECT_EQ(finder.tooLargeCount, c.tooLarge);
+    }
+
+    // Neither clearing nor a failed search keeps the counts of an earlier search.
+    Mask dusty(320, 240);
+    dusty.pixel(10, 10).block(0, 100, 320, 140);
+    const auto search = [&] {
+        finder.findBlobs(dusty.image, 20, 27200, 10, false, false);
+        ASSERT_EQ(finder.tooSmallCount, 1);
+        ASSERT_EQ(finder.tooLargeCount, 1);
+    };
+    search();
+    finder.clearResults();
+    EXPECT_EQ(finder.tooSmallCount, 0);
+    EXPECT_EQ(finder.tooLargeCount, 0);
+    search();
+    GrayscaleImage unallocated;
+    captureLog([&] { finder.findBlobs(unallocated, 20, 27200, 10, false, false); });
+    EXPECT_EQ(finder.tooSmallCount, 0);
+    EXPECT_EQ(finder.tooLargeCount, 0);
+}
