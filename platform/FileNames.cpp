@@ -85,7 +85,6 @@ std::optional<SequencePattern> parseSequencePattern(const std::string& path, std
     }
     if (at >= path.size() || (path[at] != 'd' && path[at] != 'u'))
         return refuse("'" + conversionAt(path, percent) + "' cannot number the frames");
-    pattern.conversion = path[at];
     const size_t second = path.find('%', at + 1);
     if (second != std::string::npos)
         return refuse("a second '%' ('" + conversionAt(path, second) + "') follows '" +
@@ -99,8 +98,7 @@ std::vector<SequenceFile> sequenceFilesOnDisk(const SequencePattern& pattern) {
     namespace fs = std::filesystem;
     std::vector<SequenceFile> files;
     std::error_code error;
-    for (fs::directory_iterator entry(pattern.folder(), error), end; !error && entry != end;
-         entry.increment(error)) {
+    for (fs::directory_iterator entry(pattern.folder(), error), end; !error && entry != end; entry.increment(error)) {
         std::error_code kindError;
         if (entry->is_directory(kindError)) continue;
         if (const std::optional<int> number = pattern.numberOfName(entry->path().filename().string()))

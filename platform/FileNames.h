@@ -28,12 +28,12 @@ inline constexpr const char* sequencePatternRule =
     "a pattern holds one number, as %d or %u with at most a 0 flag and a one-digit width (%5d, %05d), and no other "
     "'%', not even %% (the image-sequence reader reads no literal %)";
 
-// A printf pattern naming an image sequence, split at its one conversion.
+// A printf pattern naming an image sequence, split at its one conversion
+// (%d and %u print every number from 0 alike, so which it is does not matter).
 struct SequencePattern {
     std::string before;  // everything before the conversion, folder included
     bool zeroPadded = false;
     int width = 0;       // 0 to 9
-    char conversion = 'd';  // 'd' or 'u'
     std::string after;   // everything after it
 
     // The path of frame `number` (0 or more), as the reader and the recorder

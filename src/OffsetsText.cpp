@@ -68,8 +68,8 @@ ParsedOffsets parseOffsetsText(const std::string& text) {
         items.insert(items.end(), blue.begin(), blue.end());
     }
     if (halves.size() != 2 || items.size() != 12 || !std::all_of(items.begin(), items.end(), isWholeNumber)) {
-        parsed.problem = "expected six red and six blue whole numbers, " + offsetsForm + ", each a multiple of 5 from -" +
-                         limit + " to " + limit;
+        parsed.problem = "expected six red and six blue whole numbers, " + offsetsForm +
+                         ", each a multiple of 5 from -" + limit + " to " + limit;
         return parsed;
     }
     for (size_t k = 0; k < items.size(); ++k) {

@@ -35,7 +35,8 @@ std::optional<ReplayFailure> probeInput(const std::string& input) {
         std::string problem;
         struct stat info {};
         if (!parseSequencePattern(input, &problem) && (stat(input.c_str(), &info) != 0 || !S_ISREG(info.st_mode)))
-            return ReplayFailure{2, "input '" + input + "' is neither a file nor an image-sequence pattern: " + problem};
+            return ReplayFailure{2,
+                                 "input '" + input + "' is neither a file nor an image-sequence pattern: " + problem};
     }
     FileSource probe(input, FileSource::Pacing::AsFastAsAsked);
     cv::Mat first;

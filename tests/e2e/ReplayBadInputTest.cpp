@@ -182,10 +182,13 @@ TEST(ReplayBadInputTest, EachEndsInTimeWithItsStatusAndMessage) {
         // the rule, before the reader could print its exception.
         {"pattern with a literal %% from an older recording",
          [](const std::string& d) {
-             for (int k = 0; k < 3; ++k) cv::imwrite(d + "/p_" + std::to_string(k) + "%.png", redBlockPicture(320, 240));
+             for (int k = 0; k < 3; ++k)
+                 cv::imwrite(d + "/p_" + std::to_string(k) + "%.png", redBlockPicture(320, 240));
              return std::vector<std::string>{d + "/p_%d%%.png", "--headless"};
          },
-         2, "is neither a file nor an image-sequence pattern: a second '%' ('%%') follows '%d'; a pattern holds one number",
+         2,
+         "is neither a file nor an image-sequence pattern: a second '%' ('%%') follows '%d'; a pattern holds one "
+         "number",
          0},
         {"pattern with %i",
          [](const std::string& d) { return std::vector<std::string>{d + "/f_%i.png", "--headless"}; },

@@ -633,8 +633,8 @@ TEST(ReplayRecordingTest, RecordingIntoOlderFramesIsRefused) {
         } else {
             EXPECT_EQ(status, 2);
             EXPECT_EQ(out, "");
-            EXPECT_EQ(err.rfind("camduel-replay: --record: '" + dir.path + "/" + c.inTheWay + "' already exists", 0), 0u)
-                << err;
+            const std::string named = "camduel-replay: --record: '" + dir.path + "/" + c.inTheWay + "' already exists";
+            EXPECT_EQ(err.rfind(named, 0), 0u) << err;
             EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
         }
         std::vector<std::string> entries = folderEntries(dir.path);
