@@ -5,6 +5,7 @@
 #include "platform/CaptureLog.h"
 #include "src/ChosenCameraApp.h"
 #include "src/DuelApp.h"
+#include "src/StartOffsets.h"
 
 using namespace camduel::frame;
 using namespace camduel::platform;
@@ -15,15 +16,17 @@ int main() {
     // Before anything opens the camera: OpenCV's own warnings stay off the
     // console unless the user asked for them through OPENCV_LOG_LEVEL.
     camduel::platform::quietCaptureLog();
+    // CAMDUEL_OFFSETS may give the rule offsets to start with.
+    const StartOffsets startOffsets = startOffsetsFromEnvironment();
     GlutWindow window;
     openMainWindow(window, 1024, 768, windowed);
     // The player may pick another camera than the first by path or index;
     // an empty value counts as not set.
     const char* chosenCamera = std::getenv("CAMDUEL_CAMERA");
     if (chosenCamera != nullptr && *chosenCamera != '\0') {
-        startApp(new ChosenCameraApp(chosenCamera));
+        startApp(new WithStartOffsets<ChosenCameraApp>(startOffsets, chosenCamera));
     } else {
-        startApp(new DuelApp());
+        startApp(new WithStartOffsets<DuelApp>(startOffsets));
     }
     return 0;
 }

@@ -16,51 +16,40 @@ namespace camduel {
 
 namespace {
 
-// Where the file name starts (after the last '/').
-size_t nameStart(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? 0 : slash + 1;
-}
+constexpr const char* recordExample = "e.g. 'session/f_%05d.png'";
 
 }  // namespace
 
-bool isRecordPattern(const std::string& pattern) {
-    const size_t name = nameStart(pattern);
-    if (pattern.size() < name + 4 || pattern.compare(pattern.size() - 4, 4, ".png") != 0) return false;
-    int conversions = 0;
-    for (size_t i = 0; i < pattern.size(); ++i) {
-        if (pattern[i] != '%') continue;
-        if (i + 1 < pattern.size() && pattern[i + 1] == '%') {
-            ++i;
-            continue;
-        }
-        if (i < name) return false;  // the folder part is taken literally
-        size_t j = i + 1;
-        if (j < pattern.size() && pattern[j] == '0') ++j;
-        const size_t widthStart = j;
-        while (j < pattern.size() && pattern[j] >= '0' && pattern[j] <= '9') ++j;
-        if (j - widthStart > 2 || j >= pattern.size() || pattern[j] != 'd') return false;
-        ++conversions;
-        i = j;
-    }
-    return conversions == 1;
+std::string recordPatternProblem(const std::string& pattern) {
+    const std::string extension = ".png";
+    if (pattern.size() < extension.size() || pattern.compare(pattern.size() - extension.size(), extension.size(),
+                                                             extension) != 0)
+        return std::string("the recorder writes PNG files only, so the pattern must end in '.png', matched in lower "
+                           "case (so not '.PNG'), ") +
+               recordExample;
+    std::string problem;
+    const std::optional<platform::SequencePattern> sequence = platform::parseSequencePattern(pattern, &problem);
+    if (!sequence) return problem;
+    if (!sequence->numberInFileName())
+        return std::string("the number must be in the file name, not in the folder, ") + recordExample;
+    return std::string();
 }
 
-std::string recordFileName(const std::string& pattern, int index) {
-    char name[4096];
-    const int length = std::snprintf(name, sizeof name, pattern.c_str(), index);
-    if (length < 0 || static_cast<size_t>(length) >= sizeof name) return std::string();
-    return name;
+std::string fileInTheWayOfRecording(const std::string& pattern) {
+    const std::optional<platform::SequencePattern> sequence = platform::parseSequencePattern(pattern);
+    if (!sequence || !sequence->numberInFileName()) return std::string();
+    const std::vector<platform::SequenceFile> files = platform::sequenceFilesOnDisk(*sequence);
+    return files.empty() ? std::string() : files.front().path;
 }
 
-FrameRecorder::FrameRecorder(std::string pattern) : pattern(std::move(pattern)) {}
+FrameRecorder::FrameRecorder(const std::string& pattern) : pattern(platform::parseSequencePattern(pattern)) {}
 
 bool FrameRecorder::record(const unsigned char* rgb, int width, int height) {
     if (failed_) return false;
-    const std::string file = recordFileName(pattern, written);
+    const std::string file = pattern ? pattern->pathOf(written) : std::string();
     std::string why;
-    if (file.empty()) {
-        why = "the file name is too long";
+    if (!pattern) {
+        why = "the pattern names no image sequence";
     } else if (makeFolder(file, why) && writeFile(file, rgb, width, height, why)) {
         ++written;
         return true;

@@ -11,21 +11,29 @@
 // The first failure is reported on standard error in one line; recording
 // stops there, and the tool's exit status tells the rest.
 
+#include <optional>
 #include <string>
+
+#include "platform/FileNames.h"
 
 namespace camduel {
 
-// A pattern the recorder accepts: exactly one integer conversion (%d with
-// optional zero flag and width) in the file name part, any other '%' written
-// as "%%", and a name ending in ".png".
-[[nodiscard]] bool isRecordPattern(const std::string& pattern);
+// Why the recorder cannot take `pattern`, in words that follow "--record: ";
+// empty when it can. It takes a pattern the image-sequence reader reads back
+// (FileNames.h), numbered in the file name, so that every frame goes to one
+// folder, and ending in ".png" as written (the files are PNG).
+[[nodiscard]] std::string recordPatternProblem(const std::string& pattern);
 
-// The file name of frame `index` of a pattern isRecordPattern accepts.
-[[nodiscard]] std::string recordFileName(const std::string& pattern, int index);
+// The lowest-numbered file already in the folder of a pattern the recorder
+// takes that the pattern names for some frame number; empty when there is
+// none. A recording there would replace that file or be replayed mixed with
+// it, so the tool refuses to start one.
+[[nodiscard]] std::string fileInTheWayOfRecording(const std::string& pattern);
 
 class FrameRecorder {
 public:
-    explicit FrameRecorder(std::string pattern);
+    // pattern: one that recordPatternProblem has no problem with.
+    explicit FrameRecorder(const std::string& pattern);
 
     // Writes a width x height RGB frame as the next file, creating the folder
     // first if needed. False when this or an earlier write failed; nothing is
@@ -39,7 +47,7 @@ private:
     bool makeFolder(const std::string& file, std::string& why);
     bool writeFile(const std::string& file, const unsigned char* rgb, int width, int height, std::string& why);
 
-    std::string pattern;
+    std::optional<platform::SequencePattern> pattern;
     int written = 0;
     bool failed_ = false;
     bool folderReady = false;  // the files' folder exists

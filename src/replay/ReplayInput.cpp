@@ -9,9 +9,11 @@
 #include "platform/CameraSource.h"
 #include <opencv2/imgcodecs.hpp>
 
+#include "platform/FileNames.h"
 #include "platform/FileSource.h"
 #include "src/DuelApp.h"
 #include "src/replay/DemoSource.h"
+#include "src/replay/FrameRecorder.h"
 
 namespace camduel {
 
@@ -20,12 +22,21 @@ using namespace camduel::platform;
 using namespace camduel::vision;
 
 std::optional<ReplayFailure> probeInput(const std::string& input) {
-    // Anything with a '%' may be a pattern, which names no file of its own.
+    // Anything with a '%' may be a pattern, which names no file of its own. A
+    // pattern the sequence reader does not take is refused with its rule
+    // unless a file has that very name; it never reaches the reader, which
+    // would only log an exception for it.
     if (input.find('%') == std::string::npos) {
         struct stat info {};
         if (stat(input.c_str(), &info) != 0)
             return ReplayFailure{2, "cannot open input '" + input + "': " + std::strerror(errno)};
         if (!S_ISREG(info.st_mode)) return ReplayFailure{2, "input '" + input + "' is not a regular file"};
+    } else {
+        std::string problem;
+        struct stat info {};
+        if (!parseSequencePattern(input, &problem) && (stat(input.c_str(), &info) != 0 || !S_ISREG(info.st_mode)))
+            return ReplayFailure{2,
+                                 "input '" + input + "' is neither a file nor an image-sequence pattern: " + problem};
     }
     FileSource probe(input, FileSource::Pacing::AsFastAsAsked);
     cv::Mat first;
@@ -65,6 +76,19 @@ std::optional<ReplayFailure> checkSnapshotTargets(const ReplayOptions& options) 
             return ReplayFailure{2, "snapshot '" + file + "': no image writer for its extension (try .png)"};
     }
     return std::nullopt;
+}
+
+std::optional<ReplayFailure> checkRecordTarget(const ReplayOptions& options) {
+    if (options.recordPattern.empty()) return std::nullopt;
+    const std::string inTheWay = fileInTheWayOfRecording(options.recordPattern);
+    if (inTheWay.empty()) return std::nullopt;
+    // The command line is right; the folder is not: one line, no pointer to
+    // --help.
+    return ReplayFailure{2,
+                         "--record: '" + inTheWay +
+                             "' already exists; record into another folder or under another name, so that the "
+                             "recording does not mix with older frames",
+                         false};
 }
 
 std::unique_ptr<FrameSource> makeReplaySource(const ReplayOptions& options, bool paced) {

@@ -24,6 +24,13 @@ namespace camduel {
 // extension. Empty when all can be written.
 [[nodiscard]] std::optional<ReplayFailure> checkSnapshotTargets(const ReplayOptions& options);
 
+// Checks that no file the --record pattern names for any frame number is in
+// its folder already (folders there do not count), so a recording never
+// replaces older frames or mixes with them. The failure names the
+// lowest-numbered such file in one line. Empty without --record or when
+// nothing is in the way.
+[[nodiscard]] std::optional<ReplayFailure> checkRecordTarget(const ReplayOptions& options);
+
 // The source for the options' input. Paced: frames at the input's rate (the
 // demo and image sequences at options.fps), as a camera would deliver them;
 // otherwise each frame as soon as it is asked for.

@@ -43,6 +43,7 @@ int main(int argc, char** argv) {
         if (const std::optional<ReplayFailure> failure = probeInput(options.input)) return reportFailure(*failure);
     }
     if (const std::optional<ReplayFailure> failure = checkSnapshotTargets(options)) return reportFailure(*failure);
+    if (const std::optional<ReplayFailure> failure = checkRecordTarget(options)) return reportFailure(*failure);
     if (options.headless) return runHeadless(options);
 
     GlutWindow window;

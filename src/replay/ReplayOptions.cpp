@@ -1,12 +1,12 @@
 #include "src/replay/ReplayOptions.h"
 
-#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <utility>
 
 #include "platform/FramePacer.h"
+#include "src/OffsetsText.h"
 #include "src/replay/FrameRecorder.h"
 
 namespace camduel {
@@ -23,7 +23,9 @@ const char* const usageText =
     "Runs the camduel game on camera frames that do not come from a webcam.\n"
     "\n"
     "INPUT is a video file (anything OpenCV's video reader opens) or an image\n"
-    "sequence given as a printf pattern, e.g. 'frames/f_%04d.png'.\n"
+    "sequence given as a printf pattern, e.g. 'frames/f_%04d.png', numbered\n"
+    "from 0 or 1; a pattern holds one number, %d or %u with at most a 0 flag\n"
+    "and a one-digit width, and no other '%' (not even %%).\n"
     "\n"
     "Options:\n"
     "  --demo            use the built-in synthetic duel instead of INPUT: a red\n"
@@ -44,14 +46,19 @@ const char* const usageText =
     "  --calibration     start with the calibration view on (Tab toggles it)\n"
     "  --offsets R0,R1,R2,R3,R4,R5:B0,B1,B2,B3,B4,B5\n"
     "                    start with these red and blue rule offsets instead of\n"
-    "                    zeros (each a multiple of 5, as the adjust keys set\n"
-    "                    them); a replay of a recording needs the offsets it\n"
-    "                    was recorded with to give the same results\n"
+    "                    zeros (each a multiple of 5 from -1000 to 1000, as the\n"
+    "                    adjust keys set them); a replay of a recording needs\n"
+    "                    the offsets it was recorded with to give the same\n"
+    "                    results\n"
     "  --record PATTERN  write every camera frame the game processes, as it\n"
     "                    received it (320x240 after resampling), as a PNG file\n"
     "                    named by the printf pattern, e.g. 'session/f_%05d.png'\n"
     "                    (numbered from 0; the folder is created); replaying\n"
-    "                    PATTERN gives the same results as the recorded run\n"
+    "                    PATTERN gives the same results as the recorded run.\n"
+    "                    The pattern ends in '.png' (lower case) and has its\n"
+    "                    number in the file name. A folder that already holds\n"
+    "                    a file the pattern names is refused, so a recording\n"
+    "                    never mixes with older frames\n"
     "  --version         show the version\n"
     "  --help            show this text\n"
     "\n"
@@ -71,16 +78,18 @@ const char* const usageText =
     "greyscale, colour, RGBA and 16-bit PNGs.\n"
     "\n"
     "Exit status: 0 when the input was replayed; 2 for bad arguments, an input\n"
-    "or camera that cannot be read, or a snapshot target found unusable at\n"
-    "start-up (folder missing or not writable, no image writer for its\n"
-    "extension); 1 when a snapshot or a recorded frame could not be written (a\n"
-    "recording failure ends the recording with one error line; the tool carries\n"
-    "on and exits with 1 at the end), when a snapshot's frame never came (input\n"
-    "ended, Escape, window closed), or when standard output could not be written\n"
-    "(quietly when the reader has gone); 3 when a frame in the middle of the\n"
-    "input cannot be read (\"frame N unreadable\"; the lines before it are kept);\n"
-    "130 and 143 when SIGINT or SIGTERM end a headless run (after a whole last\n"
-    "line).\n";
+    "or camera that cannot be read, a --record folder that already holds a file\n"
+    "of the pattern, or a snapshot target found unusable at start-up (folder\n"
+    "missing or not writable, no image writer for its extension); 1 when a\n"
+    "snapshot or a recorded frame could not be written (a recording failure ends\n"
+    "the recording with one error line; the tool carries on and exits with 1 at\n"
+    "the end), when a snapshot's frame never came (input ended, Escape, window\n"
+    "closed), or when standard output could not be written (quietly when the\n"
+    "reader has gone); 3 when a frame in the middle of the input cannot be read\n"
+    "(\"frame N unreadable\") or an image sequence stops at a missing number while\n"
+    "a later file of it exists (\"frame N missing\"); the lines before it are\n"
+    "kept; 130 and 143 when SIGINT or SIGTERM end a headless run (after a whole\n"
+    "last line).\n";
 
 bool parseInt(const std::string& text, int& value) {
     if (text.empty() || text[0] < '0' || text[0] > '9') return false;
@@ -99,28 +108,11 @@ bool parseFramesPerSecond(const std::string& text, double& fps) {
     return !text.empty() && *end == '\0' && clampFramesPerSecond(fps) == fps;
 }
 
-// Six comma-separated whole multiples of 5.
-bool parseOffsetList(const std::string& text, std::array<int, 6>& offsets, std::string& notMultiple) {
-    size_t at = 0;
-    for (size_t k = 0; k < offsets.size(); ++k) {
-        const size_t end = k + 1 < offsets.size() ? text.find(',', at) : text.size();
-        if (end == std::string::npos) return false;
-        const std::string item = text.substr(at, end - at);
-        const bool negative = !item.empty() && item[0] == '-';
-        int magnitude = 0;
-        if (!parseInt(negative ? item.substr(1) : item, magnitude) || magnitude > 1000) return false;
-        offsets[k] = negative ? -magnitude : magnitude;
-        if (offsets[k] % 5 != 0 && notMultiple.empty()) notMultiple = item;
-        at = end + 1;
-    }
-    return true;
-}
-
 }  // namespace
 
 std::string failureText(const ReplayFailure& failure) {
     std::string text = "camduel-replay: " + failure.message + "\n";
-    if (failure.status == 2) text += "Try 'camduel-replay --help'.\n";
+    if (failure.status == 2 && failure.pointToHelp) text += "Try 'camduel-replay --help'.\n";
     return text;
 }
 
@@ -177,19 +169,14 @@ ParsedArguments parseReplayArguments(int argc, const char* const* argv) {
         } else if (arg == "--calibration") {
             options.calibration = true;
         } else if (arg == "--offsets") {
-            const size_t colon = value.find(':');
-            std::string notMultiple;
-            if (colon == std::string::npos ||
-                !parseOffsetList(value.substr(0, colon), options.redOffsets, notMultiple) ||
-                !parseOffsetList(value.substr(colon + 1), options.blueOffsets, notMultiple))
-                return fail("--offsets needs six red and six blue whole numbers, R0,R1,R2,R3,R4,R5:B0,B1,B2,B3,B4,B5");
-            if (!notMultiple.empty())
-                return fail("--offsets: " + notMultiple + " is not a multiple of 5 (the adjust keys move by 5)");
+            const ParsedOffsets offsets = parseOffsetsText(value);
+            if (!offsets.ok) return fail("--offsets: " + offsets.problem);
+            options.redOffsets = offsets.red;
+            options.blueOffsets = offsets.blue;
             options.offsetsGiven = true;
         } else if (arg == "--record") {
-            if (!isRecordPattern(value))
-                return fail(
-                    "--record needs a PNG file pattern with one %d in the file name, e.g. 'session/f_%05d.png'");
+            const std::string problem = recordPatternProblem(value);
+            if (!problem.empty()) return fail("--record: " + problem);
             options.recordPattern = value;
         } else if (!arg.empty() && arg[0] == '-' && arg != "-") {
             return fail("unknown option '" + arg + "'");

@@ -34,6 +34,9 @@ struct ReplayOptions {
 struct ReplayFailure {
     int status = 2;
     std::string message;
+    // With status 2, whether a line pointing at --help follows: not when the
+    // command line is right and the trouble lies on disk.
+    bool pointToHelp = true;
 };
 
 // The lines the tool prints on standard error for a failure, ending in a

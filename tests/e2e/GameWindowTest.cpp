@@ -127,3 +127,55 @@ TEST(GameWindowTest, UnusableChosenCameraIsNamedAndTheGameRunsWithout) {
         EXPECT_EQ(game.err(), "") << "nothing from the capture library";
     }
 }
+
+// CAMDUEL_OFFSETS gives the offsets the game starts with, as '[' prints them;
+// a value against the rule is named in one line on standard error and the
+// game starts at zeros; an empty value counts as not set.
+TEST(GameWindowTest, StartOffsetsFromTheEnvironment) {
+    if (!haveDisplay()) GTEST_SKIP() << "needs an X display";
+    const std::string zeros =
+        "redAdj[0]: 0\tbluAdj[0]: 0\nredAdj[1]: 0\tbluAdj[1]: 0\nredAdj[2]: 0\tbluAdj[2]: 0\n"
+        "redAdj[3]: 0\tbluAdj[3]: 0\nredAdj[4]: 0\tbluAdj[4]: 0\nredAdj[5]: 0\tbluAdj[5]: 0\n";
+    struct Case {
+        const char* name;
+        const char* value;
+        std::string printed;  // what '[' prints
+        std::string err;
+        std::string camera = "";  // CAMDUEL_CAMERA
+    } cases[] = {
+        {"offsets", "5,0,-5,10,0,1000:-30,0,0,0,0,-1000",
+         "redAdj[0]: 5\tbluAdj[0]: -30\nredAdj[1]: 0\tbluAdj[1]: 0\nredAdj[2]: -5\tbluAdj[2]: 0\n"
+         "redAdj[3]: 10\tbluAdj[3]: 0\nredAdj[4]: 0\tbluAdj[4]: 0\nredAdj[5]: 1000\tbluAdj[5]: -1000\n",
+         ""},
+        {"past the limit", "1005,0,0,0,0,0:0,0,0,0,0,0", zeros,
+         "camduel: CAMDUEL_OFFSETS='1005,0,0,0,0,0:0,0,0,0,0,0' ignored, the offsets start at 0: 1005 is out of range: "
+         "each offset is a multiple of 5 from -1000 to 1000, in the form R0,R1,R2,R3,R4,R5:B0,B1,B2,B3,B4,B5\n"},
+        {"empty", "", zeros, ""},
+        {"offsets with a chosen camera", "0,0,0,0,0,0:0,0,0,0,0,-5",
+         "redAdj[0]: 0\tbluAdj[0]: 0\nredAdj[1]: 0\tbluAdj[1]: 0\nredAdj[2]: 0\tbluAdj[2]: 0\n"
+         "redAdj[3]: 0\tbluAdj[3]: 0\nredAdj[4]: 0\tbluAdj[4]: 0\nredAdj[5]: 0\tbluAdj[5]: -5\n",
+         "", "garbage"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir out;
+        Process game({CAMDUEL_BIN}, CAMDUEL_SOURCE_DIR, out.path,
+                     {{"SDL_AUDIODRIVER", "dummy"}, {"CAMDUEL_OFFSETS", c.value}, {"CAMDUEL_CAMERA", c.camera}});
+        const std::string id = findWindow();
+        ASSERT_FALSE(id.empty()) << "no 1024x768 window appeared\n" << game.out() << game.err();
+        ASSERT_EQ(runCommand({"xdotool", "key", "--window", id, "bracketleft"}).second, 0);
+        for (int i = 0; i < 100 && game.out().find("redAdj[5]") == std::string::npos; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        ASSERT_EQ(runCommand({"xdotool", "key", "--window", id, "Escape"}).second, 0);
+        ASSERT_TRUE(game.wait(std::chrono::seconds(15))) << "the game did not end";
+        EXPECT_EQ(game.exitStatus, 0);
+        const std::string cameraNamed =
+            c.camera.empty() ? ""
+                             : "ERROR: CAMDUEL_CAMERA='" + c.camera +
+                                   "' names no camera that opens (see v4l2-ctl --list-devices)\n";
+        EXPECT_EQ(game.out(), "ERROR: error allocating a video device\n"
+                              "ERROR: please check your camera with AMCAP or other software\n" +
+                                  cameraNamed + c.printed);
+        EXPECT_EQ(game.err(), c.err);
+    }
+}

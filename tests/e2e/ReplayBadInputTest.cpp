@@ -144,6 +144,61 @@ TEST(ReplayBadInputTest, EachEndsInTimeWithItsStatusAndMessage) {
         {"16-bit PNG", sequenceOf({sixteenBit(redBlockPicture(320, 240)), sixteenBit(redBlockPicture(320, 240))}), 0,
          "", 2, "11"},
         {"RGBA PNG", sequenceOf({converted(redBlockPicture(320, 240), cv::COLOR_BGR2BGRA)}), 0, "", 1, "1"},
+        // A sequence is read up to its first missing number; files further on
+        // mean the sequence is broken, not ended.
+        {"a file missing in the middle of a sequence",
+         [](const std::string& d) {
+             writeSequence(d, 5);
+             fs::remove(frameName(d, 2));
+             return std::vector<std::string>{d + "/f_%04d.png", "--headless"};
+         },
+         3, "frame 2 missing", 2, "11"},
+        {"a sequence from 1 with a gap far on",
+         [](const std::string& d) {
+             writeSequence(d, 4);
+             fs::remove(frameName(d, 0));
+             fs::rename(frameName(d, 3), frameName(d, 40));
+             return std::vector<std::string>{d + "/f_%04d.png", "--headless"};
+         },
+         3, "frame 3 missing", 2, "11"},
+        {"a file that is no picture in the middle of a sequence",
+         [](const std::string& d) {
+             writeSequence(d, 4, 1, "not a picture\n");
+             return std::vector<std::string>{d + "/f_%04d.png", "--headless"};
+         },
+         3, "frame 1 unreadable", 1, "1"},
+        // Not files the pattern names: five digits where it prints four,
+        // another extension, another stem.
+        {"files of other patterns after a sequence's end",
+         [](const std::string& d) {
+             writeSequence(d, 3);
+             writeBytes(d + "/f_00009.png", pngOf(redBlockPicture(320, 240)));
+             writeBytes(d + "/f_0009.jpg", "x");
+             writeBytes(d + "/g_0009.png", "x");
+             return std::vector<std::string>{d + "/f_%04d.png", "--headless"};
+         },
+         0, "", 3, "111"},
+        // Patterns the image-sequence reader does not take are refused with
+        // the rule, before the reader could print its exception.
+        {"pattern with a literal %% from an older recording",
+         [](const std::string& d) {
+             for (int k = 0; k < 3; ++k)
+                 cv::imwrite(d + "/p_" + std::to_string(k) + "%.png", redBlockPicture(320, 240));
+             return std::vector<std::string>{d + "/p_%d%%.png", "--headless"};
+         },
+         2,
+         "is neither a file nor an image-sequence pattern: a second '%' ('%%') follows '%d'; a pattern holds one "
+         "number",
+         0},
+        {"pattern with %i",
+         [](const std::string& d) { return std::vector<std::string>{d + "/f_%i.png", "--headless"}; },
+         2, "'%i' cannot number the frames; a pattern holds one number, as %d or %u", 0},
+        {"pattern with a two-digit width",
+         [](const std::string& d) {
+             writeSequence(d, 2);
+             return std::vector<std::string>{d + "/f_%10d.png", "--headless"};
+         },
+         2, "'%10d' cannot number the frames", 0},
         {"a directory",
          [](const std::string& d) { return std::vector<std::string>{d, "--headless"}; },
          2, "is not a regular file", 0},
@@ -236,6 +291,7 @@ TEST(ReplayBadInputTest, EachEndsInTimeWithItsStatusAndMessage) {
         EXPECT_EQ(replay.termSignal, 0) << "ended by a signal";
         EXPECT_EQ(replay.exitStatus, c.status) << replay.err();
         const std::string err = replay.err();
+        EXPECT_EQ(err.find("OpenCV("), std::string::npos) << "an OpenCV exception reached the player: " << err;
         if (c.says.empty()) {
             EXPECT_EQ(err.find("camduel-replay:"), std::string::npos) << err;
         } else {
@@ -259,7 +315,7 @@ TEST(ReplayBadInputTest, HelpListsEveryExitStatus) {
     EXPECT_EQ(status, 0);
     const std::string paragraph = help.substr(help.find("Exit status:"));
     for (const char* words : {"0 when the input was replayed", "2 for bad arguments", "1 when a", "3 when a frame",
-                              "frame N unreadable", "130 and 143", "last value"})
+                              "frame N unreadable", "frame N missing", "130 and 143", "last value"})
         EXPECT_NE(help.find(words), std::string::npos) << words;
     EXPECT_NE(paragraph.find("SIGTERM"), std::string::npos);
 }

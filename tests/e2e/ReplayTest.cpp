@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include <opencv2/imgcodecs.hpp>
@@ -426,6 +427,7 @@ TEST(ReplayRecordingTest, RecordThenReplayGivesTheSameLines) {
     TempDir dir;
     const std::string first = dir.path + "/session/deeper/f_%05d.png";
     const std::string second = dir.path + "/again/f_%05d.png";
+    const std::string third = dir.path + "/window/f_%05d.png";  // a recording never goes over an older one
     struct Case {
         const char* name;
         std::vector<std::string> recording;  // the run that records
@@ -435,7 +437,7 @@ TEST(ReplayRecordingTest, RecordThenReplayGivesTheSameLines) {
     } cases[] = {
         {"demo headless", {"--demo", "--headless", "--frames", "30", "--record", first}, true, first, false},
         {"recording replayed headless", {first, "--headless", "--record", second}, true, second, false},
-        {"demo in the window", {"--demo", "--frames", "30", "--fps", "200", "--record", second}, false, second, true},
+        {"demo in the window", {"--demo", "--frames", "30", "--fps", "200", "--record", third}, false, third, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -574,7 +576,7 @@ TEST(ReplayArgumentsTest, VersionAndCameraRefusals) {
         {"no camera at that index", {"--camera", "63"}, "cannot open camera '63'"},
         {"camera and a file", {"--camera", "0", "clip.avi"}, "--camera is the input"},
         {"offsets off the key steps", {"--demo", "--offsets", "1,0,0,0,0,0:0,0,0,0,0,0"}, "not a multiple of 5"},
-        {"record without a number", {"--demo", "--record", "frames.png"}, "--record needs"},
+        {"record without a number", {"--demo", "--record", "frames.png"}, "--record: no '%' for the frame number"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -583,4 +585,82 @@ TEST(ReplayArgumentsTest, VersionAndCameraRefusals) {
         EXPECT_NE(err.find(c.says), std::string::npos) << err;
     }
     EXPECT_EQ(access((std::string(CAMDUEL_SOURCE_DIR) + "/s").c_str(), F_OK), -1) << "nothing recorded";
+}
+
+// A recording never mixes with older frames: a file that the pattern could
+// name for some frame number, already in the folder, refuses the recording at
+// start-up with one line naming the lowest-numbered such file, and every file
+// in the folder stays as it was. Files the pattern cannot name (another width,
+// extension or stem, a sign) do not stand in the way.
+TEST(ReplayRecordingTest, RecordingIntoOlderFramesIsRefused) {
+    struct Case {
+        const char* name;
+        std::string pattern;              // file-name part
+        std::vector<std::string> files;   // already in the folder
+        std::string inTheWay;             // the file named; empty: the recording goes ahead
+    } cases[] = {
+        {"an earlier, longer recording", "f_%05d.png",
+         {"f_00000.png", "f_00001.png", "f_00002.png", "f_00003.png", "f_00004.png", "f_00005.png", "f_00006.png",
+          "f_00007.png", "f_00008.png", "f_00009.png"},
+         "f_00000.png"},
+        {"one old frame past the frames to record", "f_%05d.png", {"f_00007.png"}, "f_00007.png"},
+        {"a number wider than the field", "f_%05d.png", {"notes.txt", "f_123456.png"}, "f_123456.png"},
+        {"the lowest number is named", "f_%d.png", {"f_12.png", "f_3.png"}, "f_3.png"},
+        {"space padding", "f_%3d.png", {"f_ 12.png"}, "f_ 12.png"},
+        {"files the pattern cannot name", "f_%05d.png",
+         {"f_0007.png", "f_00007.jpg", "f_00007.PNG", "g_00001.png", "f_-0001.png", "f_+0001.png", "f_00007.png.tmp",
+          "f_ 0007.png"},
+         ""},
+        {"zero padding %d never prints", "f_%d.png", {"f_007.png", "f_00.png"}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        for (const std::string& file : c.files) std::ofstream(dir.path + "/" + file) << "older " << file;
+        int status = -1;
+        std::string err;
+        const std::string out =
+            runReplay({"--demo", "--headless", "--frames", "5", "--record", dir.path + "/" + c.pattern}, &status, &err);
+        std::vector<std::string> expected = c.files;
+        if (c.inTheWay.empty()) {
+            EXPECT_EQ(status, 0) << err;
+            EXPECT_EQ(parseJsonLines(out).size(), 5u);
+            for (int k = 0; k < 5; ++k) {
+                char name[64];
+                std::snprintf(name, sizeof name, c.pattern.c_str(), k);
+                expected.push_back(name);
+            }
+        } else {
+            EXPECT_EQ(status, 2);
+            EXPECT_EQ(out, "");
+            const std::string named = "camduel-replay: --record: '" + dir.path + "/" + c.inTheWay + "' already exists";
+            EXPECT_EQ(err.rfind(named, 0), 0u) << err;
+            EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+        }
+        std::vector<std::string> entries = folderEntries(dir.path);
+        std::sort(entries.begin(), entries.end());
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(entries, expected);
+        for (const std::string& file : c.files) EXPECT_EQ(readFile(dir.path + "/" + file), "older " + file) << file;
+    }
+}
+
+// Every pattern the recorder accepts reads back to the recorded run's lines.
+TEST(ReplayRecordingTest, EveryAcceptedPatternReadsBack) {
+    for (const std::string pattern :
+         {"f_%d.png", "f_%05d.png", "%d.png", "f_%3d.png", "f_%u.png", "f_%09u.png", "f_%0d.png",
+          "my f %1d \xc3\xa9.png"}) {
+        SCOPED_TRACE(pattern);
+        TempDir dir;
+        int status = -1;
+        std::string err;
+        const std::string recorded = runReplay(
+            {"--demo", "--headless", "--frames", "12", "--record", dir.path + "/" + pattern}, &status, &err);
+        ASSERT_EQ(status, 0) << err;
+        ASSERT_EQ(parseJsonLines(recorded).size(), 12u);
+        EXPECT_EQ(folderEntries(dir.path).size(), 12u);
+        EXPECT_EQ(runReplay({dir.path + "/" + pattern, "--headless"}, &status, &err), recorded);
+        EXPECT_EQ(status, 0) << err;
+        EXPECT_EQ(err, "");
+    }
 }

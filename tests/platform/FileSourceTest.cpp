@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -140,6 +141,48 @@ TEST_F(Recording, PacedReplayKeepsTheRecordingsFrameRate) {
         // Frame k is never early: it comes k intervals or more after the start
         // (a busy scheduler may only make it later).
         for (int k = 0; k < frames; ++k) EXPECT_GE(arrivals[k], k / c.expectedFps) << "frame " << k;
+    }
+}
+
+// A sequence that stops at a number which is missing, or no picture, while
+// a later file of its pattern is in the folder is broken off, not ended:
+// failure() names the number. Files the pattern does not name do not count.
+TEST_F(Recording, SequenceStoppingBeforeALaterFileIsBrokenOff) {
+    struct Case {
+        const char* name;
+        std::vector<int> pictures;        // numbers written as pictures
+        std::vector<std::string> others;  // other files, by name
+        int delivered;
+        std::string failure;  // DIR stands for the folder
+    } cases[] = {
+        {"whole sequence", {0, 1, 2}, {}, 3, ""},
+        {"a gap", {0, 1, 3, 4}, {}, 2, "frame 2 missing (no 'DIR/f_0002.png', but 'DIR/f_0003.png' follows)"},
+        {"from 1, a gap far on", {1, 2, 40}, {}, 2,
+         "frame 3 missing (no 'DIR/f_0003.png', but 'DIR/f_0040.png' follows)"},
+        {"a file that is no picture", {0, 2}, {"f_0001.png"}, 1, "frame 1 unreadable ('DIR/f_0001.png' is no picture)"},
+        {"files of other patterns after the end", {0, 1, 2}, {"f_00009.png", "f_0009.jpg", "g_0009.png", "f_9.png"}, 3,
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directory(dir);
+        for (int k : c.pictures) {
+            char name[64];
+            std::snprintf(name, sizeof name, "/f_%04d.png", k);
+            ASSERT_TRUE(cv::imwrite(dir + name, recordedFrame(k)));
+        }
+        for (const std::string& other : c.others) std::ofstream(dir + "/" + other) << "not a picture";
+        FileSource source(dir + "/f_%04d.png", FileSource::Pacing::AsFastAsAsked);
+        ASSERT_TRUE(source.open(320, 240));
+        cv::Mat frame;
+        int delivered = 0;
+        while (source.read(frame)) ++delivered;
+        EXPECT_EQ(delivered, c.delivered);
+        std::string expected = c.failure;
+        for (size_t at = expected.find("DIR"); at != std::string::npos; at = expected.find("DIR"))
+            expected.replace(at, 3, dir);
+        EXPECT_EQ(source.failure(), expected);
     }
 }
 

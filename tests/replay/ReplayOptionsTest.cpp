@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include "src/replay/FrameRecorder.h"
 #include "src/replay/ReplayOptions.h"
 
 using namespace camduel;
@@ -20,17 +19,41 @@ ParsedArguments parse(std::vector<const char*> args) {
     return parseReplayArguments(static_cast<int>(args.size()), args.data());
 }
 
-// The messages for a malformed --offsets and --record value.
+// The messages for a malformed --offsets and --record value: each names the
+// rule it applies.
 const char* const kOffsetsForm =
-    "--offsets needs six red and six blue whole numbers, R0,R1,R2,R3,R4,R5:B0,B1,B2,B3,B4,B5";
-const char* const kRecordForm =
-    "--record needs a PNG file pattern with one %d in the file name, e.g. 'session/f_%05d.png'";
+    "--offsets: expected six red and six blue whole numbers, R0,R1,R2,R3,R4,R5:B0,B1,B2,B3,B4,B5, each a multiple "
+    "of 5 from -1000 to 1000";
+std::string offsetOutOfRange(const std::string& offset) {
+    return "--offsets: " + offset +
+           " is out of range: each offset is a multiple of 5 from -1000 to 1000, in the form "
+           "R0,R1,R2,R3,R4,R5:B0,B1,B2,B3,B4,B5";
+}
+const char* const kRecordPng =
+    "--record: the recorder writes PNG files only, so the pattern must end in '.png', matched in lower case (so not "
+    "'.PNG'), e.g. 'session/f_%05d.png'";
+std::string recordPattern(const std::string& problem) {
+    return "--record: " + problem +
+           "; a pattern holds one number, as %d or %u with at most a 0 flag and a one-digit width (%5d, %05d), and "
+           "no other '%', not even %% (the image-sequence reader reads no literal %)";
+}
 
 TEST(ReplayOptions, BadCommandLinesFailWithStatusTwoAndTheirMessage) {
     struct Case {
         std::vector<const char*> args;
         const char* message;
     };
+    const std::string outOf1005 = offsetOutOfRange("1005"), outOfMinus1005 = offsetOutOfRange("-1005"),
+                      outOfHuge = offsetOutOfRange("99999999999");
+    const std::string noNumber = recordPattern("no '%' for the frame number"),
+                      twoNumbers = recordPattern("a second '%' ('%d') follows '%d'"),
+                      percentS = recordPattern("'%s' cannot number the frames"),
+                      percentI = recordPattern("'%i' cannot number the frames"),
+                      literalAfter = recordPattern("a second '%' ('%%') follows '%d'"),
+                      literalInFolder = recordPattern("'%%' cannot number the frames"),
+                      wideField = recordPattern("'%10d' cannot number the frames"),
+                      zeroWidth = recordPattern("'%00d' cannot number the frames"),
+                      leftAligned = recordPattern("'%-3d' cannot number the frames");
     const Case cases[] = {
         {{}, "give exactly one input: a file, a pattern, or --demo"},
         {{"--demo", "clip.avi"}, "give exactly one input: a file, a pattern, or --demo"},
@@ -55,12 +78,24 @@ TEST(ReplayOptions, BadCommandLinesFailWithStatusTwoAndTheirMessage) {
         {{"--demo", "--offsets", "0,0,0,0,0,0:0,0,0,0,0,0,0"}, kOffsetsForm},
         {{"--demo", "--offsets", "0,0,x,0,0,0:0,0,0,0,0,0"}, kOffsetsForm},
         {{"--demo", "--offsets", "0,0,+5,0,0,0:0,0,0,0,0,0"}, kOffsetsForm},
+        {{"--demo", "--offsets", "1005"}, kOffsetsForm},
+        {{"--demo", "--offsets", "1005,0,0,0,0,0:0,0,0,0,0,0"}, outOf1005.c_str()},
+        {{"--demo", "--offsets", "0,0,0,0,0,0:0,0,0,-1005,0,0"}, outOfMinus1005.c_str()},
+        {{"--demo", "--offsets", "0,0,99999999999,0,0,0:0,0,0,0,0,0"}, outOfHuge.c_str()},
         {{"--demo", "--offsets"}, "--offsets needs a value"},
-        {{"--demo", "--record", "f_%05d.jpg"}, kRecordForm},
-        {{"--demo", "--record", "frames.png"}, kRecordForm},
-        {{"--demo", "--record", "f_%d_%d.png"}, kRecordForm},
-        {{"--demo", "--record", "f_%s.png"}, kRecordForm},
-        {{"--demo", "--record", "s%d/f.png"}, kRecordForm},
+        {{"--demo", "--record", "f_%05d.jpg"}, kRecordPng},
+        {{"--demo", "--record", "f_%05d.PNG"}, kRecordPng},
+        {{"--demo", "--record", "frames.png"}, noNumber.c_str()},
+        {{"--demo", "--record", "f_%d_%d.png"}, twoNumbers.c_str()},
+        {{"--demo", "--record", "f_%s.png"}, percentS.c_str()},
+        {{"--demo", "--record", "f_%i.png"}, percentI.c_str()},
+        {{"--demo", "--record", "p_%d%%.png"}, literalAfter.c_str()},
+        {{"--demo", "--record", "100%%/f%d.png"}, literalInFolder.c_str()},
+        {{"--demo", "--record", "f_%10d.png"}, wideField.c_str()},
+        {{"--demo", "--record", "f_%00d.png"}, zeroWidth.c_str()},
+        {{"--demo", "--record", "f_%-3d.png"}, leftAligned.c_str()},
+        {{"--demo", "--record", "s%d/f.png"},
+         "--record: the number must be in the file name, not in the folder, e.g. 'session/f_%05d.png'"},
         {{"--camera", "/dev/video2", "--demo"}, "--camera is the input; drop --demo"},
         {{"clip.avi", "--camera", "1"}, "--camera is the input; drop 'clip.avi'"},
         {{"--camera", "/dev/video2", "--headless"}, "--camera needs the window; drop --headless"},
@@ -134,9 +169,11 @@ TEST(ReplayOptions, StartSettingsCameraRecordingAndVersion) {
         {"live camera by path, recorded", {"--camera", "/dev/video2", "--record", "session/f_%05d.png"}, O::Run,
          "/dev/video2", false, false, zeros, zeros, "session/f_%05d.png"},
         {"live camera by index", {"--camera", "1", "--calibration"}, O::Run, "1", true, false, zeros, zeros, ""},
-        {"recording a file headless, literal percent in the folder",
-         {"clip.avi", "--headless", "--record", "100%%/f%d.png"}, O::Run, "", false, false, zeros, zeros,
-         "100%%/f%d.png"},
+        {"recording a file headless, %u and a one-digit width",
+         {"clip.avi", "--headless", "--record", "take 2/f_%9u.png"}, O::Run, "", false, false, zeros, zeros,
+         "take 2/f_%9u.png"},
+        {"offsets at their limits", {"--demo", "--offsets", "1000,-1000,0,0,0,0:0,0,0,0,-1000,1000"}, O::Run, "",
+         false, true, {1000, -1000, 0, 0, 0, 0}, {0, 0, 0, 0, -1000, 1000}, ""},
         {"version wins over later mistakes", {"--version", "--bogus"}, O::ShowVersion, "", false, false, zeros, zeros,
          ""},
     };
@@ -153,12 +190,6 @@ TEST(ReplayOptions, StartSettingsCameraRecordingAndVersion) {
     EXPECT_NE(std::string(replayVersionLine()).find_first_of("0123456789"), std::string::npos);
     for (const char* option : {"--camera", "--calibration", "--offsets", "--record", "--version"})
         EXPECT_NE(std::string(replayUsage()).find(option), std::string::npos) << option;
-}
-
-TEST(ReplayOptions, RecordFileNamesFollowThePattern) {
-    EXPECT_EQ(recordFileName("session/f_%05d.png", 0), "session/f_00000.png");
-    EXPECT_EQ(recordFileName("session/f_%05d.png", 123), "session/f_00123.png");
-    EXPECT_EQ(recordFileName("100%%/f%d.png", 7), "100%/f7.png");
 }
 
 }  // namespace
