@@ -2,6 +2,7 @@
 # standard header (those for threads, streams, files and the console
 # excepted), Google Highway ("hwy/...") or another core header ("core/...").
 # Run as: cmake -DCORE_DIR=<folder> -P CheckCoreIncludes.cmake
+cmake_minimum_required(VERSION 3.16)
 
 set(allowedStandardHeaders
   algorithm any array bitset cassert cctype cerrno cfenv cfloat charconv chrono cinttypes climits cmath
