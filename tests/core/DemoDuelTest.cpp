@@ -92,9 +92,12 @@ TEST(DemoDuel, EveryFrameIsByteIdenticalToTheReplayDemosFrame) {
 }
 
 TEST(DemoDuel, RoundsHalvesToEvenLikeCvRound) {
-    const double values[] = {0.0,   0.5,   1.5,   2.5,   -0.5,  -1.5, -2.5, 3.5,  -3.5, 0.49999999999999994,
-                             2.4999999999, 2.5000000001, -2.5000000001, 119.5, 120.5, 1e9 + 0.5,
-                             -1e9 - 0.5, 2147483646.5, -2147483647.5, 17.25, -17.75};
+    const double values[] = {
+        0.0, 0.5, 1.5, 2.5, 3.5, -0.5, -1.5, -2.5, -3.5,                      // halves go to the even neighbour
+        119.5, 120.5, 1e9 + 0.5, -1e9 - 0.5, 2147483646.5, -2147483647.5,    // also far from zero
+        0.49999999999999994, 2.4999999999, 2.5000000001, -2.5000000001,      // just off a half
+        17.25, -17.75,
+    };
     for (double v : values) {
         EXPECT_EQ(roundHalfEven(v), cvRound(v)) << v;
         // cvRound is lrint in the default rounding mode.
@@ -124,7 +127,8 @@ std::array<PixelPoint, 3> randomWedge(std::mt19937& rng, int margin) {
     const double heading = unit(rng) * 2 * pi, length = 20 + unit(rng) * 140, halfBase = 5 + unit(rng) * 50;
     const double ax = std::cos(heading), ay = std::sin(heading);
     const double bx = tipX - ax * length, by = tipY - ay * length;
-    return {PixelPoint{cvRound(tipX), cvRound(tipY)}, PixelPoint{cvRound(bx - ay * halfBase), cvRound(by + ax * halfBase)},
+    return {PixelPoint{cvRound(tipX), cvRound(tipY)},
+            PixelPoint{cvRound(bx - ay * halfBase), cvRound(by + ax * halfBase)},
             PixelPoint{cvRound(bx + ay * halfBase), cvRound(by - ax * halfBase)}};
 }
 
@@ -201,7 +205,8 @@ std::vector<TriangleFamily> triangleFamilies() {
          }},
         {"a one-pixel picture", 1, 1, 5000,
          [](std::mt19937& rng) {
-             return std::array<PixelPoint, 3>{anyPoint(rng, -4, 4, 4), anyPoint(rng, -4, 4, 4), anyPoint(rng, -4, 4, 4)};
+             return std::array<PixelPoint, 3>{anyPoint(rng, -4, 4, 4), anyPoint(rng, -4, 4, 4),
+                                              anyPoint(rng, -4, 4, 4)};
          }},
         {"a 7x3 picture", 7, 3, 10000,
          [](std::mt19937& rng) {
@@ -261,7 +266,8 @@ TEST(SegmentClip, ClipsLikeClipLine) {
     for (const Family& f : families) {
         SCOPED_TRACE(f.name);
         const auto point = [&](int margin) {
-            return PixelPoint{uniform(rng, -margin, f.width - 1 + margin), uniform(rng, -margin, f.height - 1 + margin)};
+            return PixelPoint{uniform(rng, -margin, f.width - 1 + margin),
+                              uniform(rng, -margin, f.height - 1 + margin)};
         };
         int visible = 0;
         for (int i = 0; i < 100000; ++i) {
@@ -278,7 +284,8 @@ TEST(SegmentClip, ClipsLikeClipLine) {
             ASSERT_EQ(gotVisible, wantVisible) << segment;
             if (!wantVisible) continue;
             ++visible;
-            ASSERT_EQ((std::array<int, 4>{a.x, a.y, b.x, b.y}), (std::array<int, 4>{wantA.x, wantA.y, wantB.x, wantB.y}))
+            ASSERT_EQ((std::array<int, 4>{a.x, a.y, b.x, b.y}),
+                      (std::array<int, 4>{wantA.x, wantA.y, wantB.x, wantB.y}))
                 << segment;
         }
         // Enough of them cross the picture for the clipped ends to be compared.
