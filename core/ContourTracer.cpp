@@ -1,4 +1,4 @@
-#include "ContourTracer.h"
+#include "core/ContourTracer.h"
 
 #include <algorithm>
 #include <cstring>

@@ -15,7 +15,7 @@
 #include <opencv2/imgproc.hpp>
 #include <opencv2/imgproc/imgproc_c.h>
 
-#include "ContourTracer.h"
+#include "core/ContourTracer.h"
 
 using namespace camduel::core;
 
