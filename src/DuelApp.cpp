@@ -7,7 +7,10 @@
 #include <iostream>
 #include <limits>
 
+#include <GL/freeglut.h>
+
 #include "frame/DrawState.h"
+#include "frame/Runner.h"
 #include "src/Calibration.h"
 #include "src/ColourRule.h"
 #include "src/FloatBulk.h"
@@ -32,6 +35,9 @@ using scene::minOutlinePoints;
 constexpr int smoothingRadius = 50;
 constexpr int smoothingWindow = 2 * smoothingRadius + 1;  // 101 points
 constexpr double quarterTurn = 1.5707963267948966;
+
+// F11 as the frame reports special keys: GLUT's key code plus 256.
+constexpr int fullScreenKey = 256 + GLUT_KEY_F11;
 
 constexpr int shotSteps = 10;
 constexpr double shotStepLength = 15.0;
@@ -293,6 +299,10 @@ void DuelApp::testHits(ContourFinder& finder, const Point& shot, bool shooterIsR
 }
 
 void DuelApp::keyPressed(int key) {
+    if (key == fullScreenKey) {
+        toggleFullScreen();
+        return;
+    }
     if (key == '\t') {
         calibrating = !calibrating;
         if (calibrating) {

@@ -57,6 +57,10 @@ public:
 
     void advanceShot(frame::Point& shot, const frame::Point& aim, bool shooterIsRed);
     void testHits(vision::ContourFinder& finder, const frame::Point& shot, bool shooterIsRed);
+    // The one line the window shows at its bottom when no camera opened: the
+    // player who started the game from a menu sees no console.
+    static constexpr const char* noCameraNotice = "No camera opened: choose one with CAMDUEL_CAMERA (see man camduel)";
+    void drawNoCameraNotice();
     void drawBlob(const vision::Blob& blob, bool playerIsRed);
     void drawAimMarks(const frame::Point& shot, const frame::Point& aim);
 
