@@ -57,7 +57,7 @@ void DuelApp::setup() {
     laser1Sound.load("laser1.wav", false);
     laser2Sound.load("laser2.wav", false);
     explodeSound.load("explode.wav", false);
-    grabber.openCamera(frameWidth, frameHeight, true);
+    cameraFailed = !grabber.openCamera(frameWidth, frameHeight, true);
     maskColorImg.allocate(frameWidth, frameHeight);
     blueMaskPixels.reset(new unsigned char[maskBytes]);
     redMaskPixels.reset(new unsigned char[maskBytes]);

@@ -38,7 +38,7 @@ void DuelApp::draw() {
         return;
     }
 
-    if (!grabber.isOpen()) drawNoCameraNotice();
+    if (cameraFailed) drawNoCameraNotice();
 
     // The frame resets the model-view matrix before every draw, so this
     // scale never accumulates.
