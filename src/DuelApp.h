@@ -60,7 +60,8 @@ public:
     // The one line the window shows at its bottom when setup could not open
     // the camera: the player who started the game from a menu sees no
     // console.
-    static constexpr const char* noCameraNotice = "No camera opened: choose one with CAMDUEL_CAMERA (see man camduel)";
+    static constexpr const char* noCameraNotice =
+        "No camera opened: choose one with CAMDUEL_CAMERA (see man camduel)";
     void drawNoCameraNotice();
     void drawBlob(const vision::Blob& blob, bool playerIsRed);
     void drawAimMarks(const frame::Point& shot, const frame::Point& aim);
