@@ -37,7 +37,7 @@ void setBackgroundAutoClear(bool on) { backgroundAutoClear = on; }
 
 bool getBackgroundAutoClear() { return backgroundAutoClear; }
 
-void setupPixelProjection() { setupPixelProjection(getWindowWidth(), getWindowHeight()); }
+void setupPixelProjection() { setupPixelProjection(getPictureWidth(), getPictureHeight()); }
 
 void setupPixelProjection(int w, int h) {
     const float halfFov = static_cast<float>(M_PI / 6.0);

@@ -18,9 +18,11 @@ void setBackgroundAutoClear(bool on);
 void clearToBackground();
 [[nodiscard]] bool getBackgroundAutoClear();
 
-// One unit per window pixel, origin top-left, y down, on the plane z = 0.
+// One unit per picture pixel, origin top-left, y down, on the plane z = 0
+// (a picture pixel is a window pixel while the window has the size it was
+// opened at).
 void setupPixelProjection();
-// The same for a drawing surface of the given size (the window's own size is
+// The same for a drawing surface of the given size (the picture's size is
 // what the frame passes).
 void setupPixelProjection(int width, int height);
 

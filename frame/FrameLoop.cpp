@@ -2,12 +2,14 @@
 
 #include <GL/freeglut.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "frame/BaseApp.h"
 #include "frame/DrawState.h"
 #include "frame/Events.h"
 #include "frame/Log.h"
+#include "frame/PictureFit.h"
 #include "frame/Runner.h"
 #include "frame/Time.h"
 #include "frame/Window.h"
@@ -34,14 +36,34 @@ ResizeEventArgs resizeArgs;
 
 bool exitSequenceStarted = false;
 
+// The app's picture size: the size the window was opened at, or the window's
+// own while none was (a window state set up by hand).
+PicturePoint pictureSize(const GlutWindowState& s) {
+    if (s.pictureWidth > 0 && s.pictureHeight > 0) return {s.pictureWidth, s.pictureHeight};
+    return {s.windowWidth, s.windowHeight};
+}
+
+PictureArea pictureArea(const GlutWindowState& s) {
+    return fitPicture(s.pictureWidth, s.pictureHeight, s.windowWidth, s.windowHeight);
+}
+
 void applyScreenModeSwitch(GlutWindowState& s) {
     if (s.screenMode == gameMode || !s.screenModeChanged) return;
     if (s.screenMode == fullScreen) {
         s.savedWindowX = glutGet(GLUT_WINDOW_X);
         s.savedWindowY = glutGet(GLUT_WINDOW_Y);
+        // A window the player resized comes back at that size.
+        if (s.frameCount > 0) {
+            s.savedWindowWidth = glutGet(GLUT_WINDOW_WIDTH);
+            s.savedWindowHeight = glutGet(GLUT_WINDOW_HEIGHT);
+        }
         glutFullScreen();
     } else if (s.screenMode == windowed) {
-        glutReshapeWindow(s.requestedWidth, s.requestedHeight);
+        if (s.savedWindowWidth > 0 && s.savedWindowHeight > 0) {
+            glutReshapeWindow(s.savedWindowWidth, s.savedWindowHeight);
+        } else {
+            glutReshapeWindow(s.requestedWidth, s.requestedHeight);
+        }
         if (s.frameCount > 0) glutPositionWindow(s.savedWindowX, s.savedWindowY);
     }
     s.screenModeChanged = false;
@@ -91,20 +113,31 @@ void runDisplayPass() {
     GlutWindowState& s = GlutWindow::state;
     applyScreenModeSwitch(s);
 
-    int h = getWindowHeight();
-    if (h < 1) h = 1;
-    glViewport(0, 0, getWindowWidth(), h);
+    // The app's picture, scaled to fit the window with its proportions kept;
+    // the clear covers the whole window, so the bars show the background.
+    const PictureArea area = pictureArea(s);
+    const int windowHeight = std::max(s.windowHeight, 1);
+    glViewport(area.x, windowHeight - area.y - area.height, area.width, area.height);
 
     const bool autoClear = getBackgroundAutoClear();
     // Without auto-clear the picture accumulates in the front buffer; with it,
     // drawing goes to the back buffer that the swap shows (also after
     // auto-clear has been switched back on).
     glDrawBuffer(autoClear ? GL_BACK : GL_FRONT);
+    glDisable(GL_SCISSOR_TEST);
     if (autoClear || s.frameCount <= 2) clearToBackground();
 
-    if (s.screenSetupEnabled) setupPixelProjection();
+    // Wide lines and bitmaps may reach past the viewport: the scissor keeps
+    // everything the app draws off the bars.
+    glScissor(area.x, windowHeight - area.y - area.height, area.width, area.height);
+    glEnable(GL_SCISSOR_TEST);
+    if (s.screenSetupEnabled) {
+        const PicturePoint size = pictureSize(s);
+        setupPixelProjection(size.x, size.y);
+    }
     if (s.app != nullptr) s.app->draw();
     coreEvents.draw.notify(voidEventArgs);
+    glDisable(GL_SCISSOR_TEST);
 
     // The app may have switched auto-clear while drawing; presenting follows
     // the switch as it stands now.
@@ -154,9 +187,17 @@ void dispatchSpecialReleased(int code) {
     coreEvents.keyReleased.notify(specialReleaseArgs);
 }
 
-void dispatchMouseButton(int button, int buttonState, int x, int y) {
+namespace {
+// A mouse position from the window system, in the picture's pixels.
+PicturePoint inPicture(const GlutWindowState& s, int windowX, int windowY) {
+    return windowToPicture(pictureArea(s), s.pictureWidth, s.pictureHeight, windowX, windowY);
+}
+}  // namespace
+
+void dispatchMouseButton(int button, int buttonState, int windowX, int windowY) {
     GlutWindowState& s = GlutWindow::state;
     if (s.frameCount <= 0) return;
+    const auto [x, y] = inPicture(s, windowX, windowY);
     if (s.app != nullptr) {
         s.app->mouseX = x;
         s.app->mouseY = y;
@@ -180,9 +221,10 @@ void dispatchMouseButton(int button, int buttonState, int x, int y) {
     s.buttonInUse = button;
 }
 
-void dispatchMouseDragged(int x, int y) {
+void dispatchMouseDragged(int windowX, int windowY) {
     GlutWindowState& s = GlutWindow::state;
     if (s.frameCount <= 0) return;
+    const auto [x, y] = inPicture(s, windowX, windowY);
     if (s.app != nullptr) {
         s.app->mouseX = x;
         s.app->mouseY = y;
@@ -194,9 +236,10 @@ void dispatchMouseDragged(int x, int y) {
     coreEvents.mouseDragged.notify(mouseDragArgs);
 }
 
-void dispatchMouseMoved(int x, int y) {
+void dispatchMouseMoved(int windowX, int windowY) {
     GlutWindowState& s = GlutWindow::state;
     if (s.frameCount <= 0) return;
+    const auto [x, y] = inPicture(s, windowX, windowY);
     if (s.app != nullptr) {
         s.app->mouseX = x;
         s.app->mouseY = y;

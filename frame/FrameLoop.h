@@ -19,6 +19,9 @@ void runIdlePass(SleepFunction sleepMillis);
 
 // One display pass: screen-mode switch, viewport, clearing, projection, draw
 // hook and event, presentation, frame timing. Needs the window's GL context.
+// The viewport (and a scissor box while the app draws) is the area the
+// picture fills in the window (fitPicture); the projection is the picture's
+// own pixels, so the app draws the same coordinates at any window size.
 void runDisplayPass();
 
 // End-of-pass timing: smoothed frame rate and last frame duration from the
@@ -27,15 +30,18 @@ void runDisplayPass();
 void updateFrameTiming(int nowMillis);
 
 // Input dispatch. Each calls the app's hook when an app is set and notifies
-// the matching event afterwards. dispatchKeyPressed returns true for Escape,
+// the matching event afterwards. Mouse positions arrive in window pixels and
+// reach the app and the events in the picture's pixels (windowToPicture):
+// positions over the bars around a scaled picture are reported too, outside
+// the picture's range. dispatchKeyPressed returns true for Escape,
 // after logging the termination message; the caller then ends the program.
 bool dispatchKeyPressed(int key);
 void dispatchKeyReleased(int key);
 void dispatchSpecialPressed(int code);
 void dispatchSpecialReleased(int code);
-void dispatchMouseButton(int button, int buttonState, int x, int y);
-void dispatchMouseDragged(int x, int y);
-void dispatchMouseMoved(int x, int y);
+void dispatchMouseButton(int button, int buttonState, int windowX, int windowY);
+void dispatchMouseDragged(int windowX, int windowY);
+void dispatchMouseMoved(int windowX, int windowY);
 void dispatchReshape(int width, int height);
 
 // Ends the program with exit status 0 through the normal at-exit path. Does

@@ -1,6 +1,8 @@
 #include "frame/Window.h"
 
 #include <GL/freeglut.h>
+#include <GL/glx.h>
+#include <X11/Xutil.h>
 
 #include <chrono>
 #include <cstdio>
@@ -18,6 +20,9 @@ GlutWindowState GlutWindow::state;
 
 namespace {
 constexpr unsigned int defaultDisplayMode = GLUT_RGBA | GLUT_DOUBLE | GLUT_ALPHA | GLUT_DEPTH;
+// The program's name as GLUT and the window system see it; also the desktop
+// entry's StartupWMClass.
+constexpr const char* programName = "camduel";
 
 void sleepFor(int millis) { std::this_thread::sleep_for(std::chrono::milliseconds(millis)); }
 
@@ -53,11 +58,27 @@ void setDisplayMode(const std::string& displayString) {
     }
 }
 
+// freeglut leaves WM_CLASS unset; desktops use it to tie the window to the
+// program's desktop entry (its icon and name in the task bar). Set on the
+// X window behind the context freeglut has just made current.
+void setWindowClass() {
+    Display* display = glXGetCurrentDisplay();
+    const GLXDrawable drawable = glXGetCurrentDrawable();
+    if (display == nullptr || drawable == 0) return;
+    std::string name = programName;
+    XClassHint hint;
+    hint.res_name = name.data();
+    hint.res_class = name.data();
+    XSetClassHint(display, drawable, &hint);
+    XFlush(display);
+}
+
 // The windowed (and initial full-screen) window of the given client size.
 void openNormalWindow(int width, int height) {
     GlutWindowState& state = GlutWindow::state;
     glutInitWindowSize(width, height);
     state.glutWindowId = glutCreateWindow("");
+    setWindowClass();
     resetDrawingDefaults();
     state.requestedWidth = glutGet(GLUT_WINDOW_WIDTH);
     state.requestedHeight = glutGet(GLUT_WINDOW_HEIGHT);
@@ -69,8 +90,8 @@ GlutWindow::GlutWindow() { state = GlutWindowState(); }
 void GlutWindow::openWindow(int width, int height, int mode) {
     // GLUT always sees the one argument "camduel"; the program's own command
     // line is never passed on. GLUT may keep the pointers, hence static.
-    static char programName[] = "camduel";
-    static char* glutArgv[] = {programName, nullptr};
+    static std::string glutProgramName = programName;
+    static char* glutArgv[] = {glutProgramName.data(), nullptr};
     int glutArgc = 1;
     glutInit(&glutArgc, glutArgv);
 
@@ -89,6 +110,7 @@ void GlutWindow::openWindow(int width, int height, int mode) {
             logMessage(LOG_ERROR, "game mode error: selected format (%s) not available \n", modeString);
         } else {
             state.glutWindowId = glutEnterGameMode();
+            if (state.glutWindowId > 0) setWindowClass();
         }
         // A display that cannot switch leaves no usable window (freeglut then
         // ends the program from its main loop): carry on in a normal window.
@@ -102,6 +124,8 @@ void GlutWindow::openWindow(int width, int height, int mode) {
     }
     state.windowWidth = glutGet(GLUT_WINDOW_WIDTH);
     state.windowHeight = glutGet(GLUT_WINDOW_HEIGHT);
+    state.pictureWidth = width;
+    state.pictureHeight = height;
 }
 
 void GlutWindow::installCallbacks() {
@@ -157,6 +181,14 @@ Point GlutWindow::getWindowSize() {
     Point size;
     size.x = static_cast<float>(state.windowWidth);
     size.y = static_cast<float>(state.windowHeight);
+    return size;
+}
+
+Point GlutWindow::getPictureSize() {
+    if (state.pictureWidth <= 0 || state.pictureHeight <= 0) return getWindowSize();
+    Point size;
+    size.x = static_cast<float>(state.pictureWidth);
+    size.y = static_cast<float>(state.pictureHeight);
     return size;
 }
 

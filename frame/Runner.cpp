@@ -57,6 +57,8 @@ void exitHandler() {
 
 int getWindowWidth() { return currentWindow ? static_cast<int>(currentWindow->getWindowSize().x) : 0; }
 int getWindowHeight() { return currentWindow ? static_cast<int>(currentWindow->getWindowSize().y) : 0; }
+int getPictureWidth() { return currentWindow ? static_cast<int>(currentWindow->getPictureSize().x) : 0; }
+int getPictureHeight() { return currentWindow ? static_cast<int>(currentWindow->getPictureSize().y) : 0; }
 
 void setTargetFrameRate(int rate) {
     if (currentWindow) currentWindow->setTargetFrameRate(static_cast<float>(rate));

@@ -21,6 +21,10 @@ void exitHandler();
 // Free functions forwarding to the current window.
 int getWindowWidth();
 int getWindowHeight();
+// The app's picture: the size the window was opened at, which the frame
+// scales to whatever size the window has now.
+int getPictureWidth();
+int getPictureHeight();
 void setTargetFrameRate(int rate);
 void hideMouseCursor();
 void showMouseCursor();

@@ -4,11 +4,18 @@
 //
 // Provides: a GLUT window (freeglut) with a double-buffered RGBA context with
 // alpha and depth, the GLUT callbacks that drive the application object, and
-// the class-wide state those plain-function callbacks share.
-// Relies on: freeglut and an X display. The window manager's close request
-// (WM_DELETE_WINDOW) reaches the program through freeglut's close callback.
+// the class-wide state those plain-function callbacks share. The window's
+// WM_CLASS is "camduel" (name and class), so desktops match it to the
+// program's desktop entry. The size the window is opened at is the size of
+// the app's picture for good: a window resized later, or full screen, shows
+// the picture scaled to fit (see PictureFit.h).
+// Relies on: freeglut and an X display (Xlib for the class hint). The window
+// manager's close request (WM_DELETE_WINDOW) reaches the program through
+// freeglut's close callback.
 // Limits on Linux: closing the window ends the program with std::exit(0) from
-// that callback, while the GL context still exists.
+// that callback, while the GL context still exists. freeglut maps the window
+// before the class hint can be set; window managers follow the property's
+// change.
 
 #include <string>
 
@@ -36,6 +43,8 @@ public:
     virtual double getLastFrameSeconds() { return 0.0; }
     virtual Point getWindowOrigin() { return Point(); }
     virtual Point getWindowSize() { return Point(); }
+    // The size of the picture the app draws, in its own pixels.
+    virtual Point getPictureSize() { return getWindowSize(); }
     virtual Point getDesktopSize() { return Point(); }
     virtual void setTargetFrameRate(float rate) { (void)rate; }
     virtual void setTitle(const char* title) { (void)title; }
@@ -54,8 +63,14 @@ struct GlutWindowState {
     int requestedHeight = 0;
     int windowWidth = 0;
     int windowHeight = 0;
+    // The app's picture: the size the window was opened at; 0 until then.
+    int pictureWidth = 0;
+    int pictureHeight = 0;
     int savedWindowX = -1;
     int savedWindowY = -1;
+    // The windowed size to return to from full screen; 0: the requested size.
+    int savedWindowWidth = 0;
+    int savedWindowHeight = 0;
     int frameCount = 0;
     int framesSinceResize = 0;
     float smoothedFrameRate = 60.0f;
@@ -87,6 +102,7 @@ public:
     double getLastFrameSeconds() override;
     Point getWindowOrigin() override;
     Point getWindowSize() override;
+    Point getPictureSize() override;
     Point getDesktopSize() override;
     void setTargetFrameRate(float rate) override;
     void setTitle(const char* title) override;

@@ -8,7 +8,10 @@
 #include <iterator>
 #include <limits>
 
+#include <GL/freeglut.h>
+
 #include "frame/DrawState.h"
+#include "frame/Runner.h"
 #include "src/Calibration.h"
 #include "src/ColourRule.h"
 #include "src/FloatBulk.h"
@@ -34,6 +37,9 @@ constexpr int smoothingRadius = 50;
 constexpr int smoothingWindow = 2 * smoothingRadius + 1;  // 101 points
 constexpr double quarterTurn = 1.5707963267948966;
 
+// F11 as the frame reports special keys: GLUT's key code plus 256.
+constexpr int fullScreenKey = 256 + GLUT_KEY_F11;
+
 constexpr int shotSteps = 10;
 constexpr double shotStepLength = 15.0;
 constexpr double hitDistance = 30.0;
@@ -52,7 +58,7 @@ void DuelApp::setup() {
     laser1Sound.load("laser1.wav", false);
     laser2Sound.load("laser2.wav", false);
     explodeSound.load("explode.wav", false);
-    grabber.openCamera(frameWidth, frameHeight, true);
+    cameraFailed = !grabber.openCamera(frameWidth, frameHeight, true);
     maskColorImg.allocate(frameWidth, frameHeight);
     blueMaskPixels.reset(new unsigned char[maskBytes]);
     redMaskPixels.reset(new unsigned char[maskBytes]);
@@ -294,6 +300,10 @@ void DuelApp::testHits(ContourFinder& finder, const Point& shot, bool shooterIsR
 }
 
 void DuelApp::keyPressed(int key) {
+    if (key == fullScreenKey) {
+        toggleFullScreen();
+        return;
+    }
     if (key == '\t') {
         calibrating = !calibrating;
         if (calibrating) {

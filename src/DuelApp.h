@@ -58,6 +58,12 @@ public:
 
     void advanceShot(frame::Point& shot, const frame::Point& aim, bool shooterIsRed);
     void testHits(vision::ContourFinder& finder, const frame::Point& shot, bool shooterIsRed);
+    // The one line the window shows at its bottom when setup could not open
+    // the camera: the player who started the game from a menu sees no
+    // console.
+    static constexpr const char* noCameraNotice =
+        "No camera opened: choose one with CAMDUEL_CAMERA (see man camduel)";
+    void drawNoCameraNotice();
     void drawBlob(const vision::Blob& blob, bool playerIsRed);
     void drawAimMarks(const frame::Point& shot, const frame::Point& aim);
 
@@ -72,6 +78,7 @@ public:
     void eyedrop(int windowX, int windowY, bool red);
 
     platform::VideoGrabber grabber;
+    bool cameraFailed = false;  // setup tried the camera and it did not open
     std::unique_ptr<unsigned char[]> redMaskPixels;
     std::unique_ptr<unsigned char[]> blueMaskPixels;
     platform::ColorImage maskColorImg;

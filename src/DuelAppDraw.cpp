@@ -1,12 +1,15 @@
 // The duel's picture: blobs as filled silhouettes in each player's colour,
 // then each player's aim and shot segments, all in camera pixels magnified
-// so that the 320x240 camera area fills the 1024x768 window.
+// so that the 320x240 camera area fills the 1024x768 window; without a
+// camera, a line at the bottom that says so.
 
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <string>
 
 #include "platform/Draw.h"
+#include "platform/Text.h"
 #include "src/DuelApp.h"
 
 namespace camduel {
@@ -23,6 +26,10 @@ constexpr int shotColor = 0xFF0000;
 
 constexpr double aimLength = 20.0;
 constexpr double shotLength = 15.0;
+
+constexpr int noticeColor = 0xFFFFFF;
+// The notice's line sits this far above the window's bottom edge.
+constexpr int noticeBottomMargin = 12;
 }  // namespace
 
 void DuelApp::draw() {
@@ -30,6 +37,8 @@ void DuelApp::draw() {
         drawCalibration();
         return;
     }
+
+    if (cameraFailed) drawNoCameraNotice();
 
     // The frame resets the model-view matrix before every draw, so this
     // scale never accumulates.
@@ -48,6 +57,14 @@ void DuelApp::draw() {
 
     drawAimMarks(redShot, redAim);
     drawAimMarks(blueShot, blueAim);
+}
+
+void DuelApp::drawNoCameraNotice() {
+    const std::string text = noCameraNotice;
+    // Centred in window pixels: the font keeps its size in a scaled window.
+    setColorHex(noticeColor);
+    drawTextCentred(text, static_cast<float>(scene::windowWidth / 2),
+                    static_cast<float>(scene::windowHeight - noticeBottomMargin - textLineHeight));
 }
 
 void DuelApp::drawBlob(const Blob& blob, bool playerIsRed) {

@@ -1,10 +1,14 @@
+#include <cstdio>
 #include <cstdlib>
+#include <optional>
+#include <string>
 
 #include "frame/Runner.h"
 #include "frame/Window.h"
 #include "platform/CaptureLog.h"
 #include "src/ChosenCameraApp.h"
 #include "src/DuelApp.h"
+#include "src/GameUsage.h"
 #include "src/StartOffsets.h"
 
 using namespace camduel::frame;
@@ -12,7 +16,12 @@ using namespace camduel::platform;
 using namespace camduel::vision;
 using namespace camduel;
 
-int main() {
+int main(int argc, char** argv) {
+    // --help and --version answer before anything needs a display.
+    if (const std::optional<std::string> answer = commandLineAnswer(argc, argv)) {
+        std::fputs(answer->c_str(), stdout);
+        return 0;
+    }
     // Before anything opens the camera: OpenCV's own warnings stay off the
     // console unless the user asked for them through OPENCV_LOG_LEVEL.
     camduel::platform::quietCaptureLog();

@@ -4,11 +4,15 @@
  *   xwin find W H [TIMEOUT_MS]     id of the first mapped top-level window of
  *                                  client size WxH (waits up to TIMEOUT_MS)
  *   xwin title ID                  the window's WM_NAME (may be empty)
+ *   xwin class ID                  the window's WM_CLASS as "NAME CLASS"
+ *                                  (exit status 3 when it has none)
  *   xwin size ID                   client size as WxH
  *   xwin close ID                  send WM_PROTOCOLS/WM_DELETE_WINDOW, as a
  *                                  window manager's close box does
  *   xwin move ID X Y               move the window so that its top-left
  *                                  corner is at (X, Y) on the screen
+ *   xwin resize ID W H             resize the client area to WxH, as a
+ *                                  window manager does for the user
  *   xwin pixel ID X Y              "R G B" of the pixel at (X, Y) from the
  *                                  client area's top-left corner
  *   xwin grab ID FILE.ppm          the client area as a binary PPM
@@ -212,8 +216,8 @@ static int grabToFile(Display* display, Window window, const char* path) {
 
 static int usage(void) {
     fprintf(stderr,
-            "usage: xwin list | find W H [TIMEOUT_MS] | title ID | size ID | close ID |\n"
-            "            move ID X Y | pixel ID X Y | grab ID FILE.ppm\n");
+            "usage: xwin list | find W H [TIMEOUT_MS] | title ID | class ID | size ID |\n"
+            "            close ID | move ID X Y | resize ID W H | pixel ID X Y | grab ID FILE.ppm\n");
     return 1;
 }
 
@@ -250,6 +254,26 @@ int main(int argc, char** argv) {
             status = 0;
         } else {
             status = xErrorSeen ? 1 : 3;
+        }
+    } else if (strcmp(command, "class") == 0 && argc == 3) {
+        XClassHint hint;
+        if (XGetClassHint(display, parseWindow(argv[2]), &hint)) {
+            printf("%s %s\n", hint.res_name ? hint.res_name : "", hint.res_class ? hint.res_class : "");
+            if (hint.res_name) XFree(hint.res_name);
+            if (hint.res_class) XFree(hint.res_class);
+            status = 0;
+        } else {
+            status = xErrorSeen ? 1 : 3;
+        }
+    } else if (strcmp(command, "resize") == 0 && argc == 5) {
+        int width = parseInt(argv[3], "width");
+        int height = parseInt(argv[4], "height");
+        if (width <= 0 || height <= 0) {
+            status = usage();
+        } else {
+            XResizeWindow(display, parseWindow(argv[2]), (unsigned)width, (unsigned)height);
+            XSync(display, False);
+            status = xErrorSeen ? 1 : 0;
         }
     } else if (strcmp(command, "size") == 0 && argc == 3) {
         XWindowAttributes attributes;

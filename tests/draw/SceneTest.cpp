@@ -83,6 +83,31 @@ TEST_F(Scene, EmptySceneShowsOnlyTheBackgroundInTheGameWindow) {
     EXPECT_EQ(shot.at(1160, 860), kBackground);
 }
 
+// A camera that did not open is said in one line of white text near the
+// bottom of the game window; without that failure the scene has no text.
+TEST_F(Scene, NoticeOnlyAfterTheCameraFailedToOpen) {
+    struct Case {
+        const char* name;
+        bool cameraFailed;
+        bool noticeShown;
+    };
+    const Case cases[] = {
+        {"camera failed", true, true},
+        {"camera never tried", false, false},
+    };
+    for (const Case& c : cases) {
+        DuelApp app;
+        app.cameraFailed = c.cameraFailed;
+        render(app);
+        Snapshot shot;
+        const int lineTop = kGameHeight - 12 - 15;
+        const int inLine = shot.count(kWhite, 0, lineTop, kGameWidth, lineTop + 13);
+        EXPECT_EQ(inLine > 0, c.noticeShown) << c.name;
+        EXPECT_EQ(shot.count(kWhite), inLine) << c.name << ": nothing white outside the line";
+        EXPECT_EQ(shot.count(kBackground, 0, 0, kGameWidth, lineTop), kGameWidth * lineTop) << c.name;
+    }
+}
+
 TEST_F(Scene, BlobColourFollowsPlayerAndHitFlag) {
     struct Case {
         const char* name;

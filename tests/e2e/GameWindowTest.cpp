@@ -4,7 +4,10 @@
 
 #include <opencv2/imgcodecs.hpp>
 
+#include <fstream>
+
 #include "Process.h"
+#include "src/DuelApp.h"
 
 namespace {
 
@@ -22,10 +25,62 @@ cv::Mat grabWindow(const std::string& id, const std::string& dir) {
     return bgr;
 }
 
+// Waits until the window has the size ("WxH"); true when it does.
+bool waitForSize(const std::string& id, const std::string& size) {
+    for (int i = 0; i < 100; ++i) {
+        if (runCommand({XWIN_BIN, "size", id}).first == size) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+}
+
+// The game without a camera: the background grey (100, 100, 100) everywhere
+// but one line of white 8x13 text, the notice, whose top row is `textTop`
+// and whose middle is `centreX` (in window pixels). Each character of the
+// notice is one 8-pixel cell: the spaces are empty cells, every other
+// character inks its cell, so the line shows the notice's words and nothing
+// else.
+void expectNoCameraPicture(const cv::Mat& picture, int centreX, int textTop) {
+    const std::string notice = camduel::DuelApp::noCameraNotice;
+    const int left = centreX - static_cast<int>(notice.size()) * 8 / 2;
+    const cv::Rect line(left, textTop, static_cast<int>(notice.size()) * 8, 13);
+    ASSERT_TRUE((line & cv::Rect(0, 0, picture.cols, picture.rows)) == line) << "the line lies in the window";
+
+    cv::Mat grey, white;
+    cv::inRange(picture, cv::Scalar(100, 100, 100), cv::Scalar(100, 100, 100), grey);
+    cv::inRange(picture, cv::Scalar(255, 255, 255), cv::Scalar(255, 255, 255), white);
+    EXPECT_EQ(cv::countNonZero(grey) + cv::countNonZero(white), picture.cols * picture.rows)
+        << "only the background grey and the text's white";
+    EXPECT_EQ(cv::countNonZero(white) - cv::countNonZero(white(line)), 0) << "no text outside the one line";
+    for (size_t i = 0; i < notice.size(); ++i) {
+        const int ink = cv::countNonZero(white(cv::Rect(left + 8 * static_cast<int>(i), textTop, 8, 13)));
+        if (notice[i] == ' ') {
+            EXPECT_EQ(ink, 0) << "character " << i << " is a space";
+        } else {
+            EXPECT_GT(ink, 0) << "character " << i << " '" << notice[i] << "' shows";
+        }
+    }
+}
+
+// The notice's line at 1024x768: centred, its 13-pixel glyphs ending 12
+// pixels above the bottom edge after the 2 pixels of line spacing.
+constexpr int noticeCentreX = 512;
+constexpr int noticeTop = 768 - 12 - 15;
+
 }  // namespace
 
+// The notice tells the player who sees no console what went wrong and where
+// to look: the variable that chooses a camera and the manual.
+TEST(GameWindowTest, NoCameraNoticeNamesTheVariableAndTheManual) {
+    const std::string notice = camduel::DuelApp::noCameraNotice;
+    EXPECT_NE(notice.find("CAMDUEL_CAMERA"), std::string::npos) << notice;
+    EXPECT_NE(notice.find("man camduel"), std::string::npos) << notice;
+    EXPECT_LE(notice.size() * 8, 1024u - 2 * 64) << "one short line, well inside the window";
+}
+
 // Both ways out of the game end it with status 0, after a window that shows
-// only the game's grey background and two console lines about the camera.
+// the game's grey background with the one-line notice and two console lines
+// about the camera.
 TEST(GameWindowTest, NoCameraGreyWindowThenExit) {
     if (!haveDisplay()) GTEST_SKIP() << "needs an X display";
     struct Case {
@@ -57,9 +112,7 @@ TEST(GameWindowTest, NoCameraGreyWindowThenExit) {
         const cv::Mat picture = grabWindow(id, out.path);
         ASSERT_EQ(picture.cols, 1024);
         ASSERT_EQ(picture.rows, 768);
-        cv::Mat notGrey;
-        cv::inRange(picture, cv::Scalar(100, 100, 100), cv::Scalar(100, 100, 100), notGrey);
-        EXPECT_EQ(cv::countNonZero(notGrey), 1024 * 768) << "every pixel is the background (100, 100, 100)";
+        expectNoCameraPicture(picture, noticeCentreX, noticeTop);
 
         std::vector<std::string> ending = c.ending;
         for (std::string& arg : ending) {
@@ -100,7 +153,7 @@ TEST(GameWindowTest, InterruptAndTerminateEndTheGame) {
 
 // A camera chosen through CAMDUEL_CAMERA that does not open: the two camera
 // error lines, one line naming the value, and the game runs on without a
-// camera (grey window) until Escape ends it with status 0.
+// camera (grey window with the notice) until Escape ends it with status 0.
 TEST(GameWindowTest, UnusableChosenCameraIsNamedAndTheGameRunsWithout) {
     if (!haveDisplay()) GTEST_SKIP() << "needs an X display";
     for (const std::string value : {"/dev/nonexistent", "garbage"}) {
@@ -114,9 +167,7 @@ TEST(GameWindowTest, UnusableChosenCameraIsNamedAndTheGameRunsWithout) {
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
         const cv::Mat picture = grabWindow(id, out.path);
         ASSERT_EQ(picture.size(), cv::Size(1024, 768));
-        cv::Mat notGrey;
-        cv::inRange(picture, cv::Scalar(100, 100, 100), cv::Scalar(100, 100, 100), notGrey);
-        EXPECT_EQ(cv::countNonZero(notGrey), 1024 * 768) << "the game's grey background, no camera picture";
+        expectNoCameraPicture(picture, noticeCentreX, noticeTop);
         ASSERT_EQ(runCommand({"xdotool", "key", "--window", id, "Escape"}).second, 0);
         ASSERT_TRUE(game.wait(std::chrono::seconds(15))) << "the game did not end";
         EXPECT_EQ(game.exitStatus, 0);
@@ -177,5 +228,99 @@ TEST(GameWindowTest, StartOffsetsFromTheEnvironment) {
                               "ERROR: please check your camera with AMCAP or other software\n" +
                                   cameraNamed + c.printed);
         EXPECT_EQ(game.err(), c.err);
+    }
+}
+
+// The window is the desktop entry's: WM_CLASS is camduel (name and class),
+// which the entry names as its StartupWMClass; the title stays empty.
+TEST(GameWindowTest, WindowBelongsToItsDesktopEntry) {
+    if (!haveDisplay()) GTEST_SKIP() << "needs an X display";
+    TempDir out;
+    Process game({CAMDUEL_BIN}, CAMDUEL_SOURCE_DIR, out.path, {{"SDL_AUDIODRIVER", "dummy"}});
+    const std::string id = findWindow();
+    ASSERT_FALSE(id.empty()) << "no 1024x768 window appeared\n" << game.out() << game.err();
+    EXPECT_EQ(runCommand({XWIN_BIN, "class", id}), std::make_pair(std::string("camduel camduel"), 0));
+    EXPECT_EQ(runCommand({XWIN_BIN, "title", id}).first, "");
+
+    std::ifstream entry(std::string(CAMDUEL_SOURCE_DIR) + "/dist/camduel.desktop");
+    ASSERT_TRUE(entry.good());
+    std::vector<std::string> classLines;
+    for (std::string line; std::getline(entry, line);) {
+        if (line.rfind("StartupWMClass=", 0) == 0) classLines.push_back(line);
+    }
+    EXPECT_EQ(classLines, std::vector<std::string>{"StartupWMClass=camduel"});
+    ASSERT_EQ(runCommand({"xdotool", "key", "--window", id, "Escape"}).second, 0);
+    ASSERT_TRUE(game.wait(std::chrono::seconds(15))) << "the game did not end";
+}
+
+// F11 makes the window cover the screen (1280x1024 here, no window manager)
+// with the picture scaled to 1280x960 between bars; F11 again brings back the
+// 1024x768 window and its picture pixel for pixel.
+TEST(GameWindowTest, F11TogglesFullScreenWithThePictureScaled) {
+    if (!haveDisplay()) GTEST_SKIP() << "needs an X display";
+    TempDir out;
+    Process game({CAMDUEL_BIN}, CAMDUEL_SOURCE_DIR, out.path, {{"SDL_AUDIODRIVER", "dummy"}});
+    const std::string id = findWindow();
+    ASSERT_FALSE(id.empty()) << "no 1024x768 window appeared\n" << game.out() << game.err();
+    ASSERT_EQ(runCommand({XWIN_BIN, "move", id, "0", "0"}).second, 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const cv::Mat before = grabWindow(id, out.path);
+    ASSERT_EQ(before.size(), cv::Size(1024, 768));
+
+    ASSERT_EQ(runCommand({"xdotool", "key", "--window", id, "F11"}).second, 0);
+    ASSERT_TRUE(waitForSize(id, "1280x1024")) << runCommand({XWIN_BIN, "size", id}).first;
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const cv::Mat full = grabWindow(id, out.path);
+    ASSERT_EQ(full.size(), cv::Size(1280, 1024));
+    // Picture pixel y maps to 32 + 1.25 y: the baseline (picture row 751)
+    // lands at 970.75, 20 rows lower than 741 + 10 at 1024x768 would put it
+    // unscaled, so the glyphs' top row is 961; the middle is 1.25 * 512.
+    expectNoCameraPicture(full, 640, 961);
+
+    ASSERT_EQ(runCommand({"xdotool", "key", "--window", id, "F11"}).second, 0);
+    ASSERT_TRUE(waitForSize(id, "1024x768")) << runCommand({XWIN_BIN, "size", id}).first;
+    ASSERT_EQ(runCommand({XWIN_BIN, "move", id, "0", "0"}).second, 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const cv::Mat after = grabWindow(id, out.path);
+    ASSERT_EQ(after.size(), cv::Size(1024, 768));
+    cv::Mat difference;
+    cv::absdiff(before, after, difference);
+    EXPECT_EQ(cv::countNonZero(difference.reshape(1)), 0) << "the same picture as before";
+
+    ASSERT_EQ(runCommand({"xdotool", "key", "--window", id, "Escape"}).second, 0);
+    ASSERT_TRUE(game.wait(std::chrono::seconds(15))) << "the game did not end";
+    EXPECT_EQ(game.exitStatus, 0);
+}
+
+// --help and --version answer on standard output with status 0 and never
+// open a window, so they work with no display at all.
+TEST(GameCommandLineTest, HelpAndVersionNeedNoDisplay) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> arguments;
+        std::vector<std::string> expectedWords;  // empty: the version line
+    };
+    const Case cases[] = {
+        {"help",
+         {"--help"},
+         {"Usage: camduel", "Tab", "F11", "Escape", "CAMDUEL_CAMERA", "CAMDUEL_OFFSETS", "man camduel"}},
+        {"version", {"--version"}, {}},
+        {"the first of the two counts, after other arguments", {"-iconic", "--version", "--help"}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir out;
+        std::vector<std::string> argv = {"env", "-u", "DISPLAY", CAMDUEL_BIN};
+        argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
+        Process game(argv, CAMDUEL_SOURCE_DIR, out.path, {{"SDL_AUDIODRIVER", "dummy"}});
+        ASSERT_TRUE(game.wait(std::chrono::seconds(15))) << "did not end";
+        EXPECT_EQ(game.exitStatus, 0) << game.err();
+        EXPECT_EQ(game.err(), "");
+        if (c.expectedWords.empty()) {
+            EXPECT_EQ(game.out(), std::string("camduel ") + CAMDUEL_VERSION + "\n");
+        } else {
+            for (const std::string& word : c.expectedWords)
+                EXPECT_NE(game.out().find(word), std::string::npos) << word << " in:\n" << game.out();
+        }
     }
 }

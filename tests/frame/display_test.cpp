@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "Recorder.h"
 #include "frame/DrawState.h"
@@ -253,8 +254,100 @@ TEST_F(DisplayPass, HeightZeroGetsAViewportOfHeightOne) {
     app.onDraw = [&] { glGetIntegerv(GL_VIEWPORT, viewport); };
     runDisplayPass();
     GlutWindow::state.windowHeight = 240;
-    EXPECT_EQ(viewport[2], 320);
+    // The 320x240 picture fitted into a window one pixel high: one pixel,
+    // in the middle of the width.
+    EXPECT_EQ(viewport[0], 159);
+    EXPECT_EQ(viewport[1], 0);
+    EXPECT_EQ(viewport[2], 1);
     EXPECT_EQ(viewport[3], 1);
+}
+
+// The window opened at 320x240 and then resized: the 320x240 picture scaled
+// to fit, centred, the bars in the background colour; a wide line drawn at
+// the picture's edge stays off the bar.
+TEST_F(DisplayPass, ThePictureIsScaledToFitTheResizedWindowWithBackgroundBars) {
+    struct Probe {
+        int x, y;  // window pixel, from the top-left corner
+        Rgb expected;
+    };
+    struct Case {
+        const char* name;
+        int width, height;
+        std::vector<Probe> probes;
+    };
+    const Rgb background{0, 0, 80};
+    const Rgb picture{0, 200, 0};
+    const Rgb mark{255, 0, 0};
+    const Case cases[] = {
+        {"wider: bars left and right",
+         400, 240,
+         {{39, 120, background}, {40, 120, mark}, {43, 120, mark}, {45, 120, picture},
+          {359, 120, picture}, {360, 120, background}, {399, 0, background}}},
+        {"taller: bars above and below",
+         320, 300,
+         {{160, 29, background}, {160, 30, picture}, {160, 269, picture}, {160, 270, background}, {0, 29, background},
+          {0, 30, mark}}},
+        {"twice the size: every picture pixel is 2x2",
+         640, 480,
+         {{200, 100, mark}, {201, 101, mark}, {202, 101, picture}, {201, 102, picture}, {199, 100, picture},
+          {639, 479, picture}, {0, 0, mark}, {3, 0, mark}, {5, 0, picture}}},
+        {"its own size again: pixel for pixel",
+         320, 240,
+         {{100, 50, mark}, {101, 50, picture}, {100, 51, picture}, {0, 0, mark}, {3, 0, mark}, {5, 0, picture},
+          {319, 239, picture}}},
+    };
+    auto processEvents = [](const std::function<bool()>& done) {
+        for (int i = 0; i < 200 && !done(); ++i) {
+            glutMainLoopEvent();
+            usleep(5000);
+        }
+    };
+    setBackgroundColor(0, 0, 80);
+    for (const Case& c : cases) {
+        // GLUT may run display passes while it processes the resize: nothing
+        // of the previous case's may be drawn or read then.
+        app.onDraw = nullptr;
+        glutReshapeWindow(c.width, c.height);
+        processEvents([&] { return getWindowWidth() == c.width && getWindowHeight() == c.height; });
+        ASSERT_EQ(getWindowWidth(), c.width) << c.name;
+        ASSERT_EQ(getWindowHeight(), c.height) << c.name;
+        std::vector<Rgb> seen;
+        app.onDraw = [&] {
+            glColor3ub(0, 200, 0);
+            glBegin(GL_QUADS);
+            glVertex2f(0, 0);
+            glVertex2f(320, 0);
+            glVertex2f(320, 240);
+            glVertex2f(0, 240);
+            glEnd();
+            fillPixel(100, 50, 255, 0, 0);
+            // Nine window pixels wide (line widths do not scale), centred on
+            // the picture's left edge: half of it would fall on a left bar.
+            glLineWidth(9.0f);
+            glColor3ub(255, 0, 0);
+            glBegin(GL_LINES);
+            glVertex2f(0, 0);
+            glVertex2f(0, 240);
+            glEnd();
+            glLineWidth(1.0f);
+            glFinish();
+            for (const Probe& p : c.probes) {
+                unsigned char px[4] = {0, 0, 0, 0};
+                glReadBuffer(GL_BACK);
+                glPixelStorei(GL_PACK_ALIGNMENT, 1);
+                glReadPixels(p.x, c.height - 1 - p.y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px);
+                seen.push_back({px[0], px[1], px[2]});
+            }
+        };
+        GlutWindow::state.frameCount = 10;
+        runDisplayPass();
+        ASSERT_EQ(seen.size(), c.probes.size()) << c.name;
+        for (size_t i = 0; i < seen.size(); ++i) {
+            EXPECT_EQ(seen[i], c.probes[i].expected)
+                << c.name << ": window pixel (" << c.probes[i].x << ", " << c.probes[i].y << ")";
+        }
+    }
+    app.onDraw = nullptr;
 }
 
 TEST_F(DisplayPass, NullAppStillNotifiesTheDrawEventAndCountsTheFrame) {

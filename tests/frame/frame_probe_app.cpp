@@ -1,9 +1,10 @@
 // A small application on the real frame for the process tests. It reports
-// each step of the exit sequence on standard output, optionally sets a
-// background colour in update, and draws one-pixel marks in draw.
+// each step of the exit sequence and every mouse position it is given on
+// standard output, optionally sets a background colour in update, and draws
+// the whole 1024x768 picture in one colour and one-pixel marks in draw.
 //
-//   frame_probe_app [--background R G B] [--mark X Y]... [--mode M]
-//                   [--display-string S]
+//   frame_probe_app [--background R G B] [--fill R G B] [--mark X Y]...
+//                   [--mode M] [--display-string S]
 //
 // After the fifth finished display pass it prints "window 0x<id>" (the X
 // window it draws into), "double buffered 0|1" and "drawn".
@@ -52,6 +53,15 @@ public:
     }
 
     void draw() override {
+        if (hasFill) {
+            glColor3ub(static_cast<GLubyte>(fill[0]), static_cast<GLubyte>(fill[1]), static_cast<GLubyte>(fill[2]));
+            glBegin(GL_QUADS);
+            glVertex2f(0.0f, 0.0f);
+            glVertex2f(1024.0f, 0.0f);
+            glVertex2f(1024.0f, 768.0f);
+            glVertex2f(0.0f, 768.0f);
+            glEnd();
+        }
         glColor3ub(255, 0, 0);
         glBegin(GL_QUADS);
         for (const Mark& m : marks) {
@@ -77,8 +87,20 @@ public:
         std::fflush(stdout);
     }
 
+    void mouseMoved(int x, int y) override {
+        std::printf("mouseMoved %d %d\n", x, y);
+        std::fflush(stdout);
+    }
+
+    void mousePressed(int x, int y, int button) override {
+        std::printf("mousePressed %d %d %d\n", x, y, button);
+        std::fflush(stdout);
+    }
+
     bool hasBackground = false;
     int background[3] = {0, 0, 0};
+    bool hasFill = false;
+    int fill[3] = {0, 0, 0};
     std::vector<Mark> marks;
     int drawCount = 0;
 };
@@ -95,6 +117,9 @@ int main(int argc, char** argv) {
         if (std::strcmp(argv[i], "--background") == 0 && i + 3 < argc) {
             app->hasBackground = true;
             for (int c = 0; c < 3; ++c) app->background[c] = toInt(argv[++i]);
+        } else if (std::strcmp(argv[i], "--fill") == 0 && i + 3 < argc) {
+            app->hasFill = true;
+            for (int c = 0; c < 3; ++c) app->fill[c] = toInt(argv[++i]);
         } else if (std::strcmp(argv[i], "--mark") == 0 && i + 2 < argc) {
             Mark m;
             m.x = toInt(argv[++i]);

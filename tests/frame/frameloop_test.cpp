@@ -60,8 +60,12 @@ TEST_F(FrameLoop, ConstructionResetsTheClassWideState) {
     state().requestedHeight = 12;
     state().windowWidth = 13;
     state().windowHeight = 14;
+    state().pictureWidth = 15;
+    state().pictureHeight = 16;
     state().savedWindowX = 5;
     state().savedWindowY = 6;
+    state().savedWindowWidth = 7;
+    state().savedWindowHeight = 8;
     state().frameCount = 9;
     state().framesSinceResize = 4;
     state().smoothedFrameRate = 1.0f;
@@ -80,9 +84,13 @@ TEST_F(FrameLoop, ConstructionResetsTheClassWideState) {
     EXPECT_EQ(state().requestedHeight, 0);
     EXPECT_EQ(state().windowWidth, 0);
     EXPECT_EQ(state().windowHeight, 0);
+    EXPECT_EQ(state().pictureWidth, 0);
+    EXPECT_EQ(state().pictureHeight, 0);
     EXPECT_EQ(state().lastIdleMillis, 0);
     EXPECT_EQ(state().savedWindowX, -1);
     EXPECT_EQ(state().savedWindowY, -1);
+    EXPECT_EQ(state().savedWindowWidth, 0);
+    EXPECT_EQ(state().savedWindowHeight, 0);
     EXPECT_EQ(state().frameCount, 0);
     EXPECT_EQ(state().framesSinceResize, 0);
     EXPECT_EQ(state().smoothedFrameRate, 60.0f);
@@ -373,6 +381,46 @@ TEST_F(FrameLoop, MouseInputAfterTheFirstDisplayPass) {
         EXPECT_EQ(app.mouseX, c.mouseX) << c.name;
         EXPECT_EQ(app.mouseY, c.mouseY) << c.name;
     }
+}
+
+// In a window of another size than the picture, the app and the events get
+// the picture pixel under the pointer; over the bars, positions outside the
+// picture.
+TEST_F(FrameLoop, MousePositionsReachTheAppInPicturePixels) {
+    struct Case {
+        const char* name;
+        int windowWidth, windowHeight;
+        void (*send)();
+        Journal expected;
+    };
+    const Case cases[] = {
+        {"own size: unchanged", 1024, 768, [] { dispatchMouseMoved(517, 300); },
+         {"mouseMoved(517,300)", "event mouseMoved(517,300,0)"}},
+        {"twice the size: halved", 2048, 1536, [] { dispatchMouseMoved(2047, 1535); },
+         {"mouseMoved(1023,767)", "event mouseMoved(1023,767,0)"}},
+        {"press at 1600x1200", 1600, 1200, [] { dispatchMouseButton(0, 0, 808, 468); },
+         {"mousePressed(517,299,0)", "event mousePressed(517,299,0)"}},
+        {"release in the left bar of 1280x800", 1280, 800, [] { dispatchMouseButton(2, 1, 0, 400); },
+         {"mouseReleased(-102,384,2)", "mouseReleased()", "event mouseReleased(-102,384,2)"}},
+        {"drag into the top bar of 1280x1024", 1280, 1024, [] { dispatchMouseDragged(640, 10); },
+         {"mouseDragged(512,-18,1)", "event mouseDragged(512,-18,1)"}},
+    };
+    RecordingApp app(journal);
+    listenToCoreEvents(journal);
+    state().app = &app;
+    state().frameCount = 1;
+    state().pictureWidth = 1024;
+    state().pictureHeight = 768;
+    for (const Case& c : cases) {
+        journal.clear();
+        state().buttonInUse = 1;
+        state().windowWidth = c.windowWidth;
+        state().windowHeight = c.windowHeight;
+        c.send();
+        EXPECT_EQ(journal, c.expected) << c.name;
+    }
+    EXPECT_EQ(app.mouseX, 512) << "the app's fields follow too";
+    EXPECT_EQ(app.mouseY, -18);
 }
 
 TEST_F(FrameLoop, DragAfterRightPressLeftPressLeftReleaseReportsTheLeftButton) {

@@ -9,6 +9,11 @@
 #   close    - a window-manager close request does the same
 #   gamemode - a game mode the display cannot enter is reported, and the
 #              program runs in a normal window instead
+#   scaled   - a resized window shows the 1024x768 picture scaled to fit,
+#              centred, with the background colour in the bars; back at
+#              1024x768 every mark is on its own pixel again
+#   mouse    - pointer positions in a resized window reach the app in the
+#              picture's pixels, over the bars outside its range
 #
 # usage: window_process_test.sh CASE PROBE_APP XWIN
 # Exits 77 (skipped) without a DISPLAY.
@@ -79,6 +84,33 @@ check_exit_sequence() {
 
 pixel() { "$xwin" pixel "$window" "$1" "$2"; }
 
+# Resizes the window, puts its top-left corner at (x, y) on the screen and
+# waits until the pixel (px, py) shows the colour only the new layout gives
+# it; the pixels checked after that are read once.
+resize_and_wait() {  # width height x y px py colour
+    "$xwin" resize "$window" "$1" "$2" || { echo "cannot resize the window"; exit 1; }
+    "$xwin" move "$window" "$3" "$4" || { echo "cannot move the window"; exit 1; }
+    for _ in $(seq 1 40); do
+        [ "$("$xwin" size "$window")" == "$1x$2" ] && break
+        sleep 0.05
+    done
+    expect_eq "size after the resize" "$("$xwin" size "$window")" "$1x$2"
+    expect_pixel "first pixel of the new layout" "$5" "$6" "$7"
+}
+
+# Waits until the probe's output has the line, then checks it is there.
+expect_line() {  # what line
+    for _ in $(seq 1 40); do
+        grep -qx "$2" "$work/out.txt" && break
+        sleep 0.05
+    done
+    if grep -qx "$2" "$work/out.txt"; then
+        echo "ok: $1: '$2'"
+    else
+        fail "$1: no line '$2'; last lines: $(tail -n 3 "$work/out.txt" | tr '\n' '|')"
+    fi
+}
+
 # The window redraws continuously, but the first picture after a move may take
 # a moment: read the pixel until it shows the expected colour or two seconds
 # have passed, then judge the last reading.
@@ -101,6 +133,65 @@ window)
     title_lines="$("$xwin" title "$window" | wc -l)"
     expect_eq "title" "$("$xwin" title "$window")" ""
     expect_eq "title property present" "$title_lines" "1"
+    expect_eq "WM_CLASS name and class" "$("$xwin" class "$window")" "camduel camduel"
+    ;;
+scaled)
+    background="30 144 90"
+    picture="0 0 160"
+    red="255 0 0"
+    start_probe --background 30 144 90 --fill 0 0 160 --mark 0 0 --mark 517 300 --mark 1023 767
+    bring_on_screen
+    # 1600x1200: 1.5625 window pixels per picture pixel; a mark covers the
+    # window pixels whose centres fall inside its scaled square.
+    resize_and_wait 1600 1200 0 0 808 469 "$red"
+    expect_eq "1600x1200: mark (517, 300) is one pixel wide" "$(pixel 810 469)" "$picture"
+    expect_eq "1600x1200: below it" "$(pixel 808 471)" "$picture"
+    expect_eq "1600x1200: left of it" "$(pixel 806 469)" "$picture"
+    expect_eq "1600x1200: mark (0, 0)" "$(pixel 0 0)" "$red"
+    expect_eq "1600x1200: mark (0, 0) covers 1.5625 pixels" "$(pixel 1 1)" "$red"
+    expect_eq "1600x1200: beside mark (0, 0)" "$(pixel 2 2)" "$picture"
+    # The bottom-right corner is off the 1280x1024 screen: move it on.
+    resize_and_wait 1600 1200 -320 -176 1599 1199 "$red"
+    expect_eq "1600x1200: mark (1023, 767) two pixels wide" "$(pixel 1598 1198)" "$red"
+    expect_eq "1600x1200: beside mark (1023, 767)" "$(pixel 1596 1199)" "$picture"
+    # 1280x800 is wider than 4:3: the picture is 1067x800 from x = 106.
+    resize_and_wait 1280 800 0 0 106 0 "$red"
+    expect_eq "1280x800: left bar" "$(pixel 105 400)" "$background"
+    expect_eq "1280x800: left bar, top" "$(pixel 0 0)" "$background"
+    expect_eq "1280x800: first picture column" "$(pixel 107 400)" "$picture"
+    expect_eq "1280x800: last picture column" "$(pixel 1172 400)" "$picture"
+    expect_eq "1280x800: right bar" "$(pixel 1173 400)" "$background"
+    expect_eq "1280x800: right bar, bottom" "$(pixel 1279 799)" "$background"
+    # Back at its own size the picture is pixel for pixel again.
+    resize_and_wait 1024 768 10 10 517 300 "$red"
+    for m in "0 0" "517 300" "1023 767"; do
+        set -- $m
+        x=$1; y=$2
+        expect_eq "1024x768: mark at ($x, $y)" "$(pixel "$x" "$y")" "$red"
+        for n in "$((x - 1)) $y" "$((x + 1)) $y" "$x $((y - 1))" "$x $((y + 1))"; do
+            set -- $n
+            if [ "$1" -ge 0 ] && [ "$1" -lt 1024 ] && [ "$2" -ge 0 ] && [ "$2" -lt 768 ]; then
+                expect_eq "1024x768: beside the mark at ($1, $2)" "$(pixel "$1" "$2")" "$picture"
+            fi
+        done
+    done
+    ;;
+mouse)
+    start_probe --fill 0 0 160
+    bring_on_screen
+    resize_and_wait 1280 800 0 0 105 400 "200 200 200"
+    expect_eq "1280x800: picture" "$(pixel 106 400)" "0 0 160"
+    # Window (640, 400): ((640 - 106) + 0.5) * 1024 / 1067 = 512.96.
+    xdotool mousemove --window "$window" 640 400
+    expect_line "pointer in the picture" "mouseMoved 512 384"
+    xdotool click --window "$window" 1
+    expect_line "press in the picture" "mousePressed 512 384 0"
+    xdotool mousemove --window "$window" 1172 799
+    expect_line "pointer on the last picture pixel" "mouseMoved 1023 767"
+    xdotool mousemove --window "$window" 0 400
+    expect_line "pointer in the left bar: left of the picture" "mouseMoved -102 384"
+    xdotool mousemove --window "$window" 1279 10
+    expect_line "pointer in the right bar: right of the picture" "mouseMoved 1126 10"
     ;;
 colours)
     start_probe

@@ -110,6 +110,7 @@ protected:
         game = std::make_unique<QueuedGame>();
         app = game->app.get();
         ASSERT_TRUE(app->grabber.isOpen());
+        ASSERT_FALSE(app->cameraFailed) << "a camera that opens shows no notice";
     }
     void TearDown() override { game.reset(); }
 

@@ -140,6 +140,7 @@ TEST(StartupTest, NoCameraLogsTwoLinesAndNeverAims) {
               std::string::npos)
         << out;
     EXPECT_FALSE(app.grabber.isOpen());
+    EXPECT_TRUE(app.cameraFailed) << "the window will say so";
     for (int pass = 0; pass < 5; ++pass) {
         app.update();
         EXPECT_FALSE(app.grabber.hasNewFrame());
