@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "src/ColourRule.h"
+#include "core/ColourRule.h"
 
 namespace camduel::reference {
 

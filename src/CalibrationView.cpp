@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <sstream>
 
+#include "core/OffsetsText.h"
 #include "platform/Draw.h"
 #include "platform/Text.h"
 
@@ -83,7 +84,7 @@ PanelText panelText(const PanelInput& input) {
     }
     text.common.push_back(line);
     text.common.push_back("to start with these offsets: " +
-                          calibration::offsetsOption(input.redOffsets, input.blueOffsets) + "; press " +
+                          offsetsOption(input.redOffsets, input.blueOffsets) + "; press " +
                           calibration::resetKey + " to reset them all");
     return text;
 }

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "platform/RgbTexture.h"
-#include "src/Calibration.h"
-#include "src/Scene.h"
+#include "core/Calibration.h"
+#include "core/Scene.h"
 #include "vision/ContourFinder.h"
 
 namespace camduel {

@@ -12,11 +12,9 @@
 
 #include "frame/DrawState.h"
 #include "frame/Runner.h"
-#include "src/Calibration.h"
-#include "src/ColourRule.h"
-#include "src/FloatBulk.h"
-#include "src/OutlineAngles.h"
-#include "src/RuleSegmentation.h"
+#include "core/Calibration.h"
+#include "core/ColourRule.h"
+#include "core/RuleSegmentation.h"
 
 namespace camduel {
 
@@ -32,25 +30,12 @@ constexpr int minBlobArea = 20;
 constexpr int maxBlobArea = 27200;
 constexpr int maxBlobs = 10;
 
-using scene::minOutlinePoints;
-constexpr int smoothingRadius = 50;
-constexpr int smoothingWindow = 2 * smoothingRadius + 1;  // 101 points
-constexpr double quarterTurn = 1.5707963267948966;
-
 // F11 as the frame reports special keys: GLUT's key code plus 256.
 constexpr int fullScreenKey = 256 + GLUT_KEY_F11;
 
 constexpr int shotSteps = 10;
 constexpr double shotStepLength = 15.0;
 constexpr double hitDistance = 30.0;
-
-// True when every coordinate is a whole number small enough that any sum of
-// 101 of them, in any order, is exact in single precision.
-bool hasSmallWholeCoordinates(const std::vector<Point>& points) {
-    static_assert(sizeof(Point) == 3 * sizeof(float), "points are packed x, y, z triples");
-    constexpr float limit = 65536.0f;  // 101 * 2^16 < 2^24
-    return float_bulk::allWholeBelow(&points.data()->x, 3 * points.size(), limit);
-}
 
 }  // namespace
 
@@ -134,138 +119,12 @@ void DuelApp::segmentFrame(const unsigned char* pixels) {
     blueGrayImg = maskColorImg;
 }
 
-void DuelApp::smoothOutline(const std::vector<Point>& in, std::vector<Point>& out) {
-    const int n = static_cast<int>(in.size());
-    out.assign(in.size(), Point());
-    if (n == 0) return;
-
-    if (n >= smoothingWindow && hasSmallWholeCoordinates(in)) {
-        // Every partial sum is a whole number below 2^24, so single-precision
-        // addition is exact in any order: a sliding window gives the same
-        // bits as adding all 101 points for every output. The window sums go
-        // to the output first and are divided all at once, vectorised (each
-        // quotient correctly rounded, as the scalar division).
-        float sumX = 0.0f, sumY = 0.0f, sumZ = 0.0f;
-        for (int l = 0; l < smoothingWindow; ++l) {
-            sumX += in[l].x;
-            sumY += in[l].y;
-            sumZ += in[l].z;
-        }
-        int centre = smoothingRadius;          // (k + 50) mod n
-        int entering = smoothingWindow % n;    // (k + 101) mod n
-        for (int k = 0; k < n; ++k) {
-            Point& s = out[centre];
-            s.x = sumX;
-            s.y = sumY;
-            s.z = sumZ;
-            // The difference of two whole numbers below 2^16 is exact, and
-            // so is the new window sum: one addition per step.
-            sumX += in[entering].x - in[k].x;
-            sumY += in[entering].y - in[k].y;
-            sumZ += in[entering].z - in[k].z;
-            if (++centre == n) centre = 0;
-            if (++entering == n) entering = 0;
-        }
-        float_bulk::divideInPlace(&out.data()->x, 3 * in.size(), static_cast<float>(smoothingWindow));
-        return;
-    }
-
-    // Fractional or huge coordinates: rounding depends on the order of the
-    // additions, so add the 101 points in order for every output.
-    for (int k = 0; k < n; ++k) {
-        float sumX = 0.0f, sumY = 0.0f, sumZ = 0.0f;
-        for (int l = 0; l < smoothingWindow; ++l) {
-            const Point& p = in[(k + l) % n];
-            sumX += p.x;
-            sumY += p.y;
-            sumZ += p.z;
-        }
-        Point& s = out[(k + smoothingRadius) % n];
-        s.x = sumX / static_cast<float>(smoothingWindow);
-        s.y = sumY / static_cast<float>(smoothingWindow);
-        s.z = sumZ / static_cast<float>(smoothingWindow);
-    }
-}
-
-namespace {
-
-// The directions of one outline, stored in its points and left in angles as
-// one contiguous array for the turn search.
-void directionsInto(std::vector<Point>& points, std::vector<float>& angles) {
-    static_assert(sizeof(Point) == 3 * sizeof(float), "points are packed x, y, z triples");
-    angles.resize(points.size());
-    outline_angles::outlineDirections(&points.data()->x, points.size(), angles.data());
-}
-
-}  // namespace
-
-void DuelApp::assignDirections(std::vector<Point>& points) {
-    thread_local std::vector<float> angles;
-    directionsInto(points, angles);
-}
-
-Point DuelApp::sharpestTurn(const std::vector<Blob>& blobs) {
-    Point aim;
-    float best = -std::numeric_limits<float>::infinity();
-    for (const Blob& blob : blobs) {
-        const std::vector<Point>& points = blob.points;
-        const size_t n = points.size();
-        for (size_t l = 0; l < n; ++l) {
-            const double angle = points[l].z;
-            const double turn = angle - static_cast<double>(points[l + 1 == n ? 0 : l + 1].z);
-            if (turn > best) {
-                best = static_cast<float>(turn);
-                aim.x = points[l].x;
-                aim.y = points[l].y;
-                aim.z = static_cast<float>(angle - quarterTurn);
-            }
-        }
-    }
-    return aim;
-}
-
 void DuelApp::findAim(ContourFinder& finder, Point& aim) {
-    std::vector<Blob>& blobs = finder.blobs;
-
     std::vector<Blob>* dropped = nullptr;
-    if (calibrating) {
-        dropped = &finder == &redFinder ? &redDropped : &finder == &blueFinder ? &blueDropped : nullptr;
-        if (dropped) dropped->clear();
-    }
-
-    size_t j = 0;
-    while (j < blobs.size()) {
-        if (blobs[j].points.size() < static_cast<size_t>(minOutlinePoints)) {
-            if (dropped) dropped->push_back(std::move(blobs[j]));
-            blobs.erase(blobs.begin() + static_cast<std::ptrdiff_t>(j));
-            continue;
-        }
-        // The smoothed list replaces the blob's; the old one's buffer is
-        // kept for the next blob's smoothing.
-        thread_local std::vector<Point> smoothed;
-        smoothOutline(blobs[j].points, smoothed);
-        blobs[j].points.swap(smoothed);
-        ++j;
-    }
-
-    // Directions, then the sharpest turn over all blobs with one running
-    // best, as sharpestTurn does; each outline's search runs on its angles
-    // while they are at hand in one array (a blob's directions depend only
-    // on its own points).
-    thread_local std::vector<float> angles;
-    float best = -std::numeric_limits<float>::infinity();
-    const Point* chosen = nullptr;
-    for (Blob& blob : blobs) {
-        directionsInto(blob.points, angles);
-        const int64_t l = outline_angles::sharpestTurn(angles.data(), angles.size(), best);
-        if (l >= 0) chosen = &blob.points[static_cast<size_t>(l)];
-    }
-    aim = Point();
-    if (chosen != nullptr) {
-        aim.x = chosen->x;
-        aim.y = chosen->y;
-        aim.z = static_cast<float>(static_cast<double>(chosen->z) - quarterTurn);
-    }
+    if (calibrating) dropped = &finder == &redFinder ? &redDropped : &finder == &blueFinder ? &blueDropped : nullptr;
+    std::vector<Blob> found;
+    found.swap(finder.blobs);
+    aim = core::findAim(found, finder.blobs, dropped, aimBuffers);
 }
 
 void DuelApp::advanceShot(Point& shot, const Point& aim, bool shooterIsRed) {
@@ -276,7 +135,7 @@ void DuelApp::advanceShot(Point& shot, const Point& aim, bool shooterIsRed) {
         shot.y = shot.y + static_cast<float>(shotStepLength * std::sin(heading));
         return;
     }
-    if (!isNoAim(aim)) (shooterIsRed ? laser1Sound : laser2Sound).play();
+    if (!core::isNoAim(aim)) (shooterIsRed ? laser1Sound : laser2Sound).play();
     shotCountdown = shotSteps;
     shot = aim;
 }

@@ -11,7 +11,8 @@
 #include "platform/SoundPlayer.h"
 #include "platform/VideoGrabber.h"
 #include "src/CalibrationView.h"
-#include "src/Scene.h"
+#include "core/Aim.h"
+#include "core/Scene.h"
 #include "vision/ContourFinder.h"
 
 namespace camduel {
@@ -42,19 +43,10 @@ public:
     // masks redMaskPixels and blueMaskPixels in one pass; maskColorImg
     // carries a mask only when a grey image is not frame-sized.
     void segmentFrame(const unsigned char* pixels);
+    // The aim step (core/Aim.h) on a finder's blobs: they become the kept,
+    // smoothed ones; with the calibration view on the short ones go to that
+    // player's dropped list.
     void findAim(vision::ContourFinder& finder, frame::Point& aim);
-    // An aim with any coordinate exactly 0 is no aim ((0, 0, 0) is what
-    // findAim leaves without a turn); NaN counts as an aim.
-    [[nodiscard]] static bool isNoAim(const frame::Point& aim) { return aim.x == 0.0f || aim.y == 0.0f || aim.z == 0.0f; }
-    // The three passes of findAim, exposed so each can be checked on its own.
-    // smoothOutline: out[t] = mean of the 101 points in[t-50] .. in[t+50]
-    // (indices wrap around), with single-precision sums.
-    static void smoothOutline(const std::vector<frame::Point>& in, std::vector<frame::Point>& out);
-    // z of each point := direction from the next point back to this one.
-    static void assignDirections(std::vector<frame::Point>& points);
-    // The first point with the greatest fall of z to its successor, over all
-    // blobs; (0, 0, 0) when there are none.
-    [[nodiscard]] static frame::Point sharpestTurn(const std::vector<vision::Blob>& blobs);
 
     void advanceShot(frame::Point& shot, const frame::Point& aim, bool shooterIsRed);
     void testHits(vision::ContourFinder& finder, const frame::Point& shot, bool shooterIsRed);
@@ -98,6 +90,7 @@ public:
     platform::SoundPlayer explodeSound;
     vision::ContourFinder blueFinder;
     vision::ContourFinder redFinder;
+    core::AimBuffers aimBuffers;
 
     // Calibration view state. The outlines findAim drops are kept only while
     // the view is on, so the game does no extra work with it off.

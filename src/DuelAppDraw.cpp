@@ -84,7 +84,7 @@ void DuelApp::drawBlob(const Blob& blob, bool playerIsRed) {
 }
 
 void DuelApp::drawAimMarks(const Point& shot, const Point& aim) {
-    if (isNoAim(aim)) return;
+    if (core::isNoAim(aim)) return;
 
     const float aimDx = static_cast<float>(aimLength * std::cos(static_cast<double>(aim.z)));
     const float aimDy = static_cast<float>(aimLength * std::sin(static_cast<double>(aim.z)));

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "src/OffsetsText.h"
+#include "core/OffsetsText.h"
 
 namespace camduel {
 

@@ -19,7 +19,7 @@
 
 #include "platform/FrameSource.h"
 #include "src/DuelApp.h"
-#include "src/RuleSegmentation.h"
+#include "core/RuleSegmentation.h"
 #include "reference/LiteralSteps.h"
 #include "reference/ReferenceFinder.h"
 #include "frame/DrawState.h"
@@ -136,7 +136,7 @@ BENCHMARK(BM_DuelAppUpdate)->Unit(benchmark::kMicrosecond);
 
 // The aim as first written: short outlines dropped in order, 101 in-order
 // additions per smoothed point, float(std::atan2) per direction, and the
-// plain turn loop (DuelApp::sharpestTurn is still that loop).
+// plain turn loop (core::sharpestTurn is still that loop).
 void literalFindAim(std::vector<Blob>& blobs, Point& aim) {
     std::vector<Point> smoothed;
     for (size_t j = 0; j < blobs.size();) {
@@ -149,7 +149,7 @@ void literalFindAim(std::vector<Blob>& blobs, Point& aim) {
         ++j;
     }
     for (Blob& b : blobs) reference::literalDirections(b.points);
-    aim = DuelApp::sharpestTurn(blobs);
+    aim = core::sharpestTurn(blobs);
 }
 
 // Steps 4 to 15 of an update as first written, on a camera frame: literal
@@ -513,7 +513,7 @@ void BM_SmoothOutline(benchmark::State& state) {
         p = {float(x), float(y), 0.0f};
     }
     for (auto _ : state) {
-        DuelApp::smoothOutline(points, smoothed);
+        core::smoothOutline(points, smoothed);
         benchmark::DoNotOptimize(smoothed.data());
     }
     state.counters["timePerPoint"] =

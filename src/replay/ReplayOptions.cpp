@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "platform/FramePacer.h"
-#include "src/OffsetsText.h"
+#include "core/OffsetsText.h"
 #include "src/replay/FrameRecorder.h"
 
 namespace camduel {

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "src/DuelApp.h"
-#include "src/OutlineAngles.h"
-#include "src/RuleSegmentation.h"
+#include "core/OutlineAngles.h"
+#include "core/RuleSegmentation.h"
 #include "reference/LiteralSteps.h"
 
 using namespace camduel::frame;
@@ -96,7 +96,7 @@ bool findAimMatchesLiteral(DuelApp& app, ContourFinder& finder, Point& aim, cons
         literalSmooth(b.points, want.back().points);
         literalDirections(want.back().points);
     }
-    const Point wantAim = DuelApp::sharpestTurn(want);
+    const Point wantAim = core::sharpestTurn(want);
     finder.blobs = blobs;
     app.findAim(finder, aim);
     bool same = finder.blobs.size() == want.size() && std::memcmp(&aim, &wantAim, sizeof(Point)) == 0;
@@ -124,7 +124,7 @@ TEST(AimIdentity, SmoothingMatchesOrderedSums) {
         for (int o = 0; o < c.outlines; ++o) {
             const std::vector<Point> in = outline(c.kind, c.n, rng);
             literalSmooth(in, want);
-            DuelApp::smoothOutline(in, got);
+            core::smoothOutline(in, got);
             mismatches += !sameBits(want, got);
         }
         EXPECT_EQ(mismatches, 0);
@@ -143,12 +143,12 @@ TEST(AimIdentity, DirectionsMatchStdAtan2) {
             std::vector<Point> in = outline(kind, 250 + rng() % 700, rng);
             // Smoothed outlines too: their fractional steps are what the game meets.
             if (o % 2 == 0) {
-                DuelApp::smoothOutline(in, smoothed);
+                core::smoothOutline(in, smoothed);
                 in = smoothed;
             }
             std::vector<Point> want = in;
             literalDirections(want);
-            DuelApp::assignDirections(in);
+            core::assignDirections(in);
             mismatches += !sameBits(want, in);
         }
         EXPECT_EQ(mismatches, 0);
@@ -231,7 +231,7 @@ TEST(AimIdentity, TurnSearchMatchesThePlainLoop) {
                                      : std::uniform_real_distribution<float>(-pi, pi)(rng);
                 }
             }
-            const Point want = DuelApp::sharpestTurn(blobs);
+            const Point want = core::sharpestTurn(blobs);
 
             Point got;
             float best = -inf;

@@ -130,7 +130,7 @@ TEST(AimTest, SmoothingMatchesTheLiteralSumBitForBit) {
             }
         }
         std::vector<Point> smoothed;
-        DuelApp::smoothOutline(points, smoothed);
+        core::smoothOutline(points, smoothed);
         EXPECT_TRUE(sameBits(smoothed, literalSmooth(points)));
     }
 }
@@ -143,7 +143,7 @@ TEST(AimTest, SmoothedStartIsTheMeanAroundIt) {
     for (int i = 0; i <= 50; ++i) sumX += long(points[i].x), sumY += long(points[i].y);
 
     std::vector<Point> smoothed;
-    DuelApp::smoothOutline(points, smoothed);
+    core::smoothOutline(points, smoothed);
     EXPECT_EQ(smoothed[0].x, float(sumX) / 101.0f);
     EXPECT_EQ(smoothed[0].y, float(sumY) / 101.0f);
     EXPECT_EQ(smoothed[0].z, 0.0f);
@@ -165,12 +165,12 @@ TEST(AimTest, DirectionPointsFromTheNextPointBack) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<Point> points = {{10, 10, 0}, {10 + c.next.x, 10 + c.next.y, 0}, {50, 50, 0}};
-        DuelApp::assignDirections(points);
+        core::assignDirections(points);
         EXPECT_EQ(points[0].z, static_cast<float>(c.angle));
     }
     // The last point's successor is the first.
     std::vector<Point> loop = {{5, 5, 0}, {9, 9, 0}, {6, 5, 0}};
-    DuelApp::assignDirections(loop);
+    core::assignDirections(loop);
     EXPECT_EQ(loop[2].z, 0.0f);
 }
 
@@ -197,15 +197,15 @@ TEST(AimTest, SharpestTurnPicksTheGreatestFall) {
         SCOPED_TRACE(c.name);
         std::vector<Blob> blobs;
         for (size_t b = 0; b < c.blobs.size(); ++b) blobs.push_back(blobWithAngles(c.blobs[b], 100.0f * (b + 1)));
-        const Point aim = DuelApp::sharpestTurn(blobs);
+        const Point aim = core::sharpestTurn(blobs);
         const Point& chosen = blobs[c.blob].points[c.index];
         EXPECT_EQ(aim.x, chosen.x);
         EXPECT_EQ(aim.y, chosen.y);
         EXPECT_EQ(aim.z, static_cast<float>(static_cast<double>(chosen.z) - kQuarterTurn));
     }
-    EXPECT_EQ(DuelApp::sharpestTurn({}).x, 0.0f);
+    EXPECT_EQ(core::sharpestTurn({}).x, 0.0f);
     // A chosen angle of 0 aims straight up the image.
-    const Point up = DuelApp::sharpestTurn({blobWithAngles({0.0f, -1.0f, -0.5f}, 3.0f)});
+    const Point up = core::sharpestTurn({blobWithAngles({0.0f, -1.0f, -0.5f}, 3.0f)});
     EXPECT_EQ(up.z, static_cast<float>(-kQuarterTurn));
 }
 

@@ -12,7 +12,8 @@
 #include <gtest/gtest.h>
 
 #include "GameFixture.h"
-#include "src/Calibration.h"
+#include "core/Calibration.h"
+#include "core/OffsetsText.h"
 #include "src/CalibrationView.h"
 
 using namespace camduel::frame;

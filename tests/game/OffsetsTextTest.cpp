@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "src/ColourRule.h"
-#include "src/OffsetsText.h"
+#include "core/ColourRule.h"
+#include "core/OffsetsText.h"
 
 using namespace camduel;
 

@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "platform/Images.h"
-#include "src/ColourRule.h"
+#include "core/ColourRule.h"
 #include "src/DuelApp.h"
-#include "src/RuleSegmentation.h"
+#include "core/RuleSegmentation.h"
 #include "reference/LiteralSteps.h"
 
 using namespace camduel::platform;

@@ -6,6 +6,11 @@ namespace camduel {
 // a box in RGB: six strict comparisons, each bound a fixed base plus an
 // adjustable float offset. Segmentation and calibration share this one copy,
 // so what the calibration view reports is exactly what the game decides.
+//
+// Provides: the rules' bases, ColourRule (a rule as exclusive integer limits
+// on byte values) and the float bound of each comparison.
+// Relies on: the C++17 library only.
+// Limits: channel values are bytes (0..255); offsets are any float.
 
 namespace colour_rule {
 

@@ -1,12 +1,11 @@
-#include "src/RuleSegmentation.h"
+#include "core/RuleSegmentation.h"
 
-#include <atomic>
 #include <cstring>
 
 // Highway compiles this file once per target; the kernel below is built for
 // each, and segment() dispatches to the best one the CPU supports.
 #undef HWY_TARGET_INCLUDE
-#define HWY_TARGET_INCLUDE "src/RuleSegmentation.cpp"
+#define HWY_TARGET_INCLUDE "core/RuleSegmentation.cpp"
 #include <hwy/foreach_target.h>  // IWYU pragma: keep
 #include <hwy/highway.h>
 
@@ -29,6 +28,12 @@ HWY_INLINE auto passes(D d, V r, V g, V b, const V (&lo)[3], const V (&hi)[3]) {
 // left over are the table loop's.
 size_t SegmentPixels(const unsigned char* HWY_RESTRICT rgb, int pixelCount, const ChannelRanges& red,
                      const ChannelRanges& blue, const Outputs& out) {
+#if HWY_TARGET == HWY_SCALAR || HWY_TARGET == HWY_EMU128
+    // Highway's portable path costs several times the table loop, which
+    // then takes every pixel.
+    (void)rgb, (void)pixelCount, (void)red, (void)blue, (void)out;
+    return 0;
+#else
     const hn::ScalableTag<uint8_t> d;
     using V = hn::Vec<decltype(d)>;
     const V redLo[3] = {hn::Set(d, red.lo[0]), hn::Set(d, red.lo[1]), hn::Set(d, red.lo[2])};
@@ -53,6 +58,7 @@ size_t SegmentPixels(const unsigned char* HWY_RESTRICT rgb, int pixelCount, cons
         }
     }
     return i;
+#endif
 }
 
 }  // namespace HWY_NAMESPACE
@@ -150,30 +156,12 @@ void segmentByTables(const unsigned char* rgb, int pixelCount, const ChannelRang
     }
 }
 
-// The variant dispatch would run: the best target both built and allowed.
-// Asking the CPU costs several CPUID instructions (microseconds under a
-// hypervisor), so the answer is kept until a variant is forced; 0 means not
-// known yet.
-std::atomic<int64_t> knownChoice{0};
-
-int64_t chosenTarget() {
-    int64_t choice = knownChoice.load(std::memory_order_relaxed);
-    if (choice == 0) {
-        const int64_t usable = hwy::SupportedTargets() & HWY_TARGETS;
-        choice = usable & -usable;
-        knownChoice.store(choice, std::memory_order_relaxed);
-    }
-    return choice;
-}
-
 }  // namespace
 
 void segment(const unsigned char* rgb, int pixelCount, const ChannelRanges& red, const ChannelRanges& blue,
              const Outputs& out) {
-    if (chosenTarget() & (HWY_SCALAR | HWY_EMU128)) {
-        segmentByTables(rgb, pixelCount, red, blue, out);
-        return;
-    }
+    // Highway's dispatch picks the best variant the CPU runs; the scalar and
+    // emulated ones leave every pixel to the table loop below.
     const int done = static_cast<int>(HWY_DYNAMIC_DISPATCH(SegmentPixels)(rgb, pixelCount, red, blue, out));
     if (done == pixelCount) return;
     const bool rgbMasks = out.redRgb != nullptr && out.blueRgb != nullptr;
@@ -190,10 +178,7 @@ const char* variantName(int64_t variant) {
 
 bool isTableVariant(int64_t variant) { return (variant & (HWY_SCALAR | HWY_EMU128)) != 0; }
 
-void forceVariant(int64_t variant) {
-    hwy::SetSupportedTargetsForTest(variant);
-    knownChoice.store(0, std::memory_order_relaxed);
-}
+void forceVariant(int64_t variant) { hwy::SetSupportedTargetsForTest(variant); }
 
 }  // namespace camduel::rule_segmentation
 #endif  // HWY_ONCE

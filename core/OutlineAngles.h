@@ -8,6 +8,10 @@
 // other lane (zero-length steps, infinities, NaN, and results next to a
 // float rounding boundary) takes std::atan2. The vector width is chosen at
 // run time like the segmentation's (see RuleSegmentation.h).
+//
+// Provides: storedAtan2, vectorAtan2, outlineDirections, sharpestTurn.
+// Relies on: Google Highway's run-time dispatch and its vector arc tangent.
+// Limits: double-precision steps in, float angles out.
 
 #include <cstddef>
 #include <cstdint>

@@ -4,6 +4,13 @@
 // "R0,R1,R2,R3,R4,R5:B0,B1,B2,B3,B4,B5": the form camduel-replay's --offsets
 // and the game's CAMDUEL_OFFSETS take, read and written here so that both
 // apply one rule and what is written reads back.
+//
+// Provides: parseOffsetsText, offsetsText and offsetsOption (the one writer
+// of the ready "--offsets ..." text, for the tool, the calibration panel and
+// the tests).
+// Relies on: core/ColourRule and the C++17 library.
+// Limits: whole multiples of 5 within offsetTextLimit; other offsets are
+// written at the limit or rounded (see offsetsText).
 
 #include <array>
 #include <string>

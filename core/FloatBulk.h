@@ -5,6 +5,10 @@
 // quotient correctly rounded as the scalar division gives it (so bit for bit
 // the same). The vector width is chosen at run time like the segmentation's
 // (see RuleSegmentation.h).
+//
+// Provides: allWholeBelow, divideInPlace.
+// Relies on: Google Highway's run-time dispatch.
+// Limits: plain float arrays; no alignment needed.
 
 #include <cstddef>
 

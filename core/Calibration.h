@@ -4,11 +4,17 @@
 // without any drawing: the rule's effective limits as text, why a pixel fails
 // it and which key fixes that, and how far the offsets must move so that a
 // set of picked pixels passes (the eyedropper).
+//
+// Provides: the adjust and reset keys, limitsText, pressesToHold,
+// judgePixel and verdictText, widenToPass.
+// Relies on: core/ColourRule and the C++17 library.
+// Limits: pure functions of their arguments; the live offsets belong to the
+// game.
 
 #include <cstddef>
 #include <string>
 
-#include "src/ColourRule.h"
+#include "core/ColourRule.h"
 
 namespace camduel {
 
@@ -64,10 +70,6 @@ Verdict judgePixel(const RuleKeys& rule, const float offsets[comparisonCount], i
 // "G=120 fails G <= 104: '2' x4", "R=70 fails 71 <= R: 'r' x1" or
 // "B=3 fails, no B passes: '3' x1".
 std::string verdictText(const Verdict& verdict);
-
-// The offsets as the replay tool's option takes them, red then blue, each
-// value as the console prints it: "--offsets 5,0,0,-10,0,0:0,0,5,0,0,0".
-std::string offsetsOption(const float red[comparisonCount], const float blue[comparisonCount]);
 
 // The eyedropper: offsets that let every one of `count` RGB pixels (three
 // bytes each) pass. Only the offsets whose bound excludes some pixel move,

@@ -1,10 +1,10 @@
-#include "src/OffsetsText.h"
+#include "core/OffsetsText.h"
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
-#include "src/ColourRule.h"
+#include "core/ColourRule.h"
 
 namespace camduel {
 
@@ -21,7 +21,7 @@ constexpr bool limitPassesEveryBound(const int base[colour_rule::comparisonCount
 static_assert(limitPassesEveryBound(colour_rule::redBase) && limitPassesEveryBound(colour_rule::blueBase),
               "an offset at the limit must push every bound past the byte values");
 
-const std::string offsetsForm = "R0,R1,R2,R3,R4,R5:B0,B1,B2,B3,B4,B5";
+constexpr const char* offsetsForm = "R0,R1,R2,R3,R4,R5:B0,B1,B2,B3,B4,B5";
 
 std::vector<std::string> split(const std::string& text, char separator) {
     std::vector<std::string> parts;
@@ -68,7 +68,7 @@ ParsedOffsets parseOffsetsText(const std::string& text) {
         items.insert(items.end(), blue.begin(), blue.end());
     }
     if (halves.size() != 2 || items.size() != 12 || !std::all_of(items.begin(), items.end(), isWholeNumber)) {
-        parsed.problem = "expected six red and six blue whole numbers, " + offsetsForm +
+        parsed.problem = std::string("expected six red and six blue whole numbers, ") + offsetsForm +
                          ", each a multiple of 5 from -" + limit + " to " + limit;
         return parsed;
     }

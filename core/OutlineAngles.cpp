@@ -1,9 +1,9 @@
-#include "src/OutlineAngles.h"
+#include "core/OutlineAngles.h"
 
 #include <cmath>
 
 #undef HWY_TARGET_INCLUDE
-#define HWY_TARGET_INCLUDE "src/OutlineAngles.cpp"
+#define HWY_TARGET_INCLUDE "core/OutlineAngles.cpp"
 #include <hwy/foreach_target.h>  // IWYU pragma: keep
 #include <hwy/highway.h>
 #include <hwy/contrib/math/math-inl.h>

@@ -1,9 +1,9 @@
-#include "src/FloatBulk.h"
+#include "core/FloatBulk.h"
 
 #include <cmath>
 
 #undef HWY_TARGET_INCLUDE
-#define HWY_TARGET_INCLUDE "src/FloatBulk.cpp"
+#define HWY_TARGET_INCLUDE "core/FloatBulk.cpp"
 #include <hwy/foreach_target.h>  // IWYU pragma: keep
 #include <hwy/highway.h>
 

@@ -3,6 +3,11 @@
 // The numbers the game's picture and its calibration view share: the camera
 // frame's size, how far it is magnified into the window, how long an outline
 // must be to aim with, and each player's colour.
+//
+// Provides: constants only.
+// Relies on: nothing.
+// Limits: the window is the game's logical 1024x768 picture; a front end
+// scaling it to another size maps positions itself.
 
 namespace camduel::scene {
 

@@ -1,8 +1,6 @@
-#include "src/Calibration.h"
+#include "core/Calibration.h"
 
 #include <cmath>
-#include <cstdio>
-#include <sstream>
 
 namespace camduel {
 
@@ -44,16 +42,12 @@ std::string limitsText(const colour_rule::ColourRule& rule) {
         }
         const bool lowerExcludes = lowest > 0;
         const bool upperExcludes = highest < 255;
-        char part[40];
-        if (lowerExcludes) {
-            std::snprintf(part, sizeof part, "%d <= %c <= %d", lowest, channelNames[c], highest);
-        } else if (upperExcludes) {
-            std::snprintf(part, sizeof part, "%c <= %d", channelNames[c], highest);
-        } else {
-            continue;
-        }
+        if (!lowerExcludes && !upperExcludes) continue;
         if (!text.empty()) text += ", ";
-        text += part;
+        // "71 <= R <= 255" with a lower limit, "G <= 104" without.
+        if (lowerExcludes) text += std::to_string(lowest) + " <= ";
+        text += channelNames[c];
+        text += " <= " + std::to_string(highest);
     }
     if (empty) return "nothing passes";
     if (text.empty()) return "everything passes";
@@ -98,32 +92,18 @@ std::string verdictText(const Verdict& verdict) {
     if (verdict.failing < 0) return "passes";
     const int k = verdict.failing;
     const char channel = channelNames[colour_rule::channelOf(k)];
-    const int value = verdict.value, edge = verdict.edge;
-    char text[96];
-    int used = 0;
-    if (edge < 0 || edge > 255) {
-        used = std::snprintf(text, sizeof text, "%c=%d fails, no %c passes: ", channel, value, channel);
+    const std::string edge = std::to_string(verdict.edge);
+    // "G=120 fails G <= 104: ", "R=70 fails 71 <= R: " or "B=3 fails, no B passes: ".
+    std::string text = std::string(1, channel) + "=" + std::to_string(verdict.value);
+    if (verdict.edge < 0 || verdict.edge > 255) {
+        text += std::string(" fails, no ") + channel + " passes: ";
     } else if (colour_rule::isUpper(k)) {
-        used = std::snprintf(text, sizeof text, "%c=%d fails %c <= %d: ", channel, value, channel, edge);
+        text += std::string(" fails ") + channel + " <= " + edge + ": ";
     } else {
-        used = std::snprintf(text, sizeof text, "%c=%d fails %d <= %c: ", channel, value, edge, channel);
+        text += " fails " + edge + " <= " + channel + ": ";
     }
-    if (verdict.presses < 0) {
-        std::snprintf(text + used, sizeof text - used, "no key fixes it");
-    } else {
-        std::snprintf(text + used, sizeof text - used, "'%c' x%ld", verdict.key, verdict.presses);
-    }
-    return text;
-}
-
-std::string offsetsOption(const float red[comparisonCount], const float blue[comparisonCount]) {
-    // The stream's default float format is the one the adjust keys print.
-    std::ostringstream text;
-    text << "--offsets ";
-    for (int k = 0; k < comparisonCount; ++k) text << (k ? "," : "") << red[k];
-    text << ':';
-    for (int k = 0; k < comparisonCount; ++k) text << (k ? "," : "") << blue[k];
-    return text.str();
+    if (verdict.presses < 0) return text + "no key fixes it";
+    return text + "'" + verdict.key + "' x" + std::to_string(verdict.presses);
 }
 
 bool Widening::anyChanged() const {

@@ -1,4 +1,4 @@
-#include "src/ColourRule.h"
+#include "core/ColourRule.h"
 
 #include <cmath>
 

@@ -7,11 +7,17 @@
 // path that runs anywhere: a table-driven loop, used wherever the choice
 // falls on Highway's scalar or emulated targets); every variant gives the
 // same bytes.
+//
+// Provides: rangesOf, segment, and the variant list and forcing for tests
+// and benchmarks.
+// Relies on: Google Highway's run-time dispatch; core/ColourRule.
+// Limits: forceVariant changes Highway's dispatch choice for the whole
+// process (its own monostate), so it is for single-threaded tests only.
 
 #include <cstdint>
 #include <vector>
 
-#include "src/ColourRule.h"
+#include "core/ColourRule.h"
 
 namespace camduel::rule_segmentation {
 
