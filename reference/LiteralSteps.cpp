@@ -6,7 +6,7 @@
 
 namespace camduel::reference {
 
-using frame::Point;
+using core::Point;
 
 bool literalRule(const int base[6], const float offsets[6], const unsigned char* p) {
     for (int k = 0; k < 6; ++k) {

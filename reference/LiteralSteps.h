@@ -9,7 +9,7 @@
 
 #include <vector>
 
-#include "frame/Types.h"
+#include "core/Geometry.h"
 
 namespace camduel::reference {
 
@@ -23,9 +23,9 @@ void literalMasks(const unsigned char* rgb, int pixelCount, const float redAdj[6
 
 // out[(k + 50) mod n] = the in-order single-precision sum of in[k] ..
 // in[k + 100] (indices wrapping), divided by 101.
-void literalSmooth(const std::vector<frame::Point>& in, std::vector<frame::Point>& out);
+void literalSmooth(const std::vector<core::Point>& in, std::vector<core::Point>& out);
 
 // z of each point := float(atan2) of the step from the next point back to it.
-void literalDirections(std::vector<frame::Point>& points);
+void literalDirections(std::vector<core::Point>& points);
 
 }  // namespace camduel::reference

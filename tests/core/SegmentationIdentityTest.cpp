@@ -1,6 +1,6 @@
 // The vectorised segmentation against the rules as written: six strict float
 // comparisons per rule in order, the first failure ending the test, masks of
-// three bytes per pixel, the colour image's copy and its grey conversion.
+// three bytes per pixel (the game's one-byte masks hold their first byte).
 // Every variant the CPU runs is forced in turn and must give the same bytes.
 
 #include <gtest/gtest.h>
@@ -12,14 +12,13 @@
 #include <random>
 #include <vector>
 
-#include "platform/Images.h"
 #include "core/ColourRule.h"
-#include "src/DuelApp.h"
+#include "core/DuelGame.h"
 #include "core/RuleSegmentation.h"
 #include "reference/LiteralSteps.h"
 
-using namespace camduel::platform;
 using namespace camduel;
+using namespace camduel::core;
 using namespace camduel::rule_segmentation;
 using namespace camduel::reference;
 
@@ -104,33 +103,27 @@ TEST(SegmentationIdentity, EveryBoundPairOfEveryChannel) {
     });
 }
 
-// Whole frames through the game's own segmentFrame against the literal masks,
-// the colour image's copy and the grey conversion: random pixels, pixels
-// crowded around the bounds, and random offsets (steps of 5, fractions and
-// the odd NaN or infinity).
+// Whole frames through the game's own segmentFrame against the literal
+// masks: random pixels, pixels crowded around the bounds, and random offsets
+// (steps of 5, fractions and the odd NaN or infinity); frames given
+// contiguous and with padded rows.
 TEST(SegmentationIdentity, RandomAndBoundaryFramesMatchTheLiteralPipeline) {
-    DuelApp app;
-    app.maskColorImg.allocate(DuelApp::frameWidth, DuelApp::frameHeight);
-    app.redGrayImg.allocate(DuelApp::frameWidth, DuelApp::frameHeight);
-    app.blueGrayImg.allocate(DuelApp::frameWidth, DuelApp::frameHeight);
-    app.redMaskPixels.reset(new unsigned char[DuelApp::maskBytes]);
-    app.blueMaskPixels.reset(new unsigned char[DuelApp::maskBytes]);
-    constexpr int pixelCount = DuelApp::frameWidth * DuelApp::frameHeight;
+    DuelGame game;
+    constexpr int width = DuelGame::frameWidth, height = DuelGame::frameHeight;
+    constexpr int pixelCount = DuelGame::framePixels;
+    constexpr int frameBytes = 3 * pixelCount;
+    constexpr int paddedStride = 3 * width + 7;
 
     std::mt19937 rng(1234);
-    std::vector<unsigned char> frame(DuelApp::maskBytes), wantRed(DuelApp::maskBytes), wantBlue(DuelApp::maskBytes);
-    ColorImage colour;
-    colour.allocate(DuelApp::frameWidth, DuelApp::frameHeight);
-    GrayscaleImage wantRedGrey, wantBlueGrey;
-    wantRedGrey.allocate(DuelApp::frameWidth, DuelApp::frameHeight);
-    wantBlueGrey.allocate(DuelApp::frameWidth, DuelApp::frameHeight);
+    std::vector<unsigned char> frame(frameBytes), wantRed(frameBytes), wantBlue(frameBytes);
+    std::vector<unsigned char> padded(static_cast<size_t>(paddedStride) * height);
     const float inf = std::numeric_limits<float>::infinity();
     const float specials[] = {std::nanf(""), inf, -inf, 0.5f, -2.5f, 1.0e-3f};
 
     constexpr int frames = 60;
     for (int f = 0; f < frames; ++f) {
         SCOPED_TRACE("frame " + std::to_string(f));
-        float* adjs[2] = {app.redAdj, app.bluAdj};
+        float* adjs[2] = {game.redAdj, game.bluAdj};
         for (float* adj : adjs) {
             for (int k = 0; k < 6; ++k) {
                 const int pick = static_cast<int>(rng() % 20);
@@ -144,35 +137,35 @@ TEST(SegmentationIdentity, RandomAndBoundaryFramesMatchTheLiteralPipeline) {
         for (int rule = 0; rule < 2; ++rule) {
             for (int k = 0; k < 6; ++k) {
                 const float b = colour_rule::bound(rule ? colour_rule::blueBase : colour_rule::redBase,
-                                                   rule ? app.bluAdj : app.redAdj, k);
+                                                   rule ? game.bluAdj : game.redAdj, k);
                 if (std::isfinite(b)) {
                     for (int d = -1; d <= 1; ++d) near[k % 3].push_back(std::clamp(static_cast<int>(b) + d, 0, 255));
                 }
             }
         }
         const bool crowded = f % 2 == 1;
-        for (int i = 0; i < DuelApp::maskBytes; ++i) {
+        for (int i = 0; i < frameBytes; ++i) {
             const std::vector<int>& n = near[i % 3];
             frame[i] = static_cast<unsigned char>(crowded && !n.empty() && rng() % 4 != 0 ? n[rng() % n.size()]
                                                                                             : rng() % 256);
         }
+        for (int y = 0; y < height; ++y)
+            std::memcpy(&padded[static_cast<size_t>(paddedStride) * y], &frame[3 * width * y], 3 * width);
 
-        literalMasks(frame.data(), pixelCount, app.redAdj, app.bluAdj, wantRed.data(), wantBlue.data());
-        colour.setFromPixels(wantRed.data(), DuelApp::frameWidth, DuelApp::frameHeight);
-        wantRedGrey = colour;
-        colour.setFromPixels(wantBlue.data(), DuelApp::frameWidth, DuelApp::frameHeight);
-        wantBlueGrey = colour;
+        literalMasks(frame.data(), pixelCount, game.redAdj, game.bluAdj, wantRed.data(), wantBlue.data());
 
         forEachVariant([&] {
-            std::memset(app.redMaskPixels.get(), 7, DuelApp::maskBytes);
-            std::memset(app.blueMaskPixels.get(), 7, DuelApp::maskBytes);
-            app.redGrayImg.getCvImage().setTo(7);
-            app.blueGrayImg.getCvImage().setTo(7);
-            app.segmentFrame(frame.data());
-            EXPECT_EQ(std::memcmp(app.redMaskPixels.get(), wantRed.data(), DuelApp::maskBytes), 0);
-            EXPECT_EQ(std::memcmp(app.blueMaskPixels.get(), wantBlue.data(), DuelApp::maskBytes), 0);
-            EXPECT_EQ(std::memcmp(app.redGrayImg.getPixels(), wantRedGrey.getPixels(), pixelCount), 0);
-            EXPECT_EQ(std::memcmp(app.blueGrayImg.getPixels(), wantBlueGrey.getPixels(), pixelCount), 0);
+            for (const RgbView view : {RgbView{frame.data(), width, height, 3 * width},
+                                       RgbView{padded.data(), width, height, paddedStride}}) {
+                SCOPED_TRACE("row stride " + std::to_string(view.rowStride));
+                std::fill(game.redMask.begin(), game.redMask.end(), 7);
+                std::fill(game.blueMask.begin(), game.blueMask.end(), 7);
+                game.segmentFrame(view);
+                int mismatches = 0;
+                for (int i = 0; i < pixelCount; ++i)
+                    mismatches += game.redMask[i] != wantRed[3 * i] || game.blueMask[i] != wantBlue[3 * i];
+                EXPECT_EQ(mismatches, 0);
+            }
         });
     }
 }

@@ -6,15 +6,9 @@
 #include <cstring>
 #include <random>
 
-#include <opencv2/imgproc.hpp>
-
+#include "core/Aim.h"
 #include "reference/LiteralSteps.h"
-#include "src/DuelApp.h"
-
-using namespace camduel::frame;
-using namespace camduel::platform;
-using namespace camduel::vision;
-using namespace camduel;
+#include "tests/core/GameFixture.h"
 
 namespace {
 
@@ -72,19 +66,32 @@ TEST(AimTest, ShortOutlinesAreRemovedInOrder) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        DuelApp app;
-        for (int n : c.sizes) app.redFinder.blobs.push_back(blobWithPoints(circleOutline(n, 100, 100, 40), float(n)));
-        app.redFinder.blobCount = static_cast<int>(c.sizes.size());
-        Point aim{1, 2, 3};
-        app.findAim(app.redFinder, aim);
+        std::vector<Blob> found;
+        for (int n : c.sizes) found.push_back(blobWithPoints(circleOutline(n, 100, 100, 40), float(n)));
+        const std::vector<Blob> before = found;
+        // Whatever the lists held before is replaced.
+        std::vector<Blob> kept(3, blobWithPoints(circleOutline(300, 50, 50, 20), 7.0f));
+        std::vector<Blob> dropped(5);
+        AimBuffers buffers;
+        const Point aim = findAim(found, kept, &dropped, buffers);
 
-        ASSERT_EQ(app.redFinder.blobs.size(), c.kept.size());
+        ASSERT_EQ(kept.size(), c.kept.size());
         for (size_t i = 0; i < c.kept.size(); ++i) {
-            EXPECT_EQ(app.redFinder.blobs[i].area, float(c.kept[i]));
-            EXPECT_EQ(app.redFinder.blobs[i].points.size(), size_t(c.kept[i]));
-            EXPECT_EQ(app.redFinder.blobs[i].pointCount, c.kept[i]);
+            EXPECT_EQ(kept[i].area, float(c.kept[i]));
+            EXPECT_EQ(kept[i].points.size(), size_t(c.kept[i]));
+            EXPECT_EQ(kept[i].pointCount, c.kept[i]);
         }
-        EXPECT_EQ(app.redFinder.blobCount, static_cast<int>(c.sizes.size())) << "the search count is left alone";
+        // The short ones, as found and in order.
+        ASSERT_EQ(dropped.size(), c.sizes.size() - c.kept.size());
+        size_t d = 0;
+        for (const Blob& b : before) {
+            if (b.points.size() >= 250) continue;
+            EXPECT_EQ(dropped[d].area, b.area);
+            EXPECT_TRUE(sameBits(dropped[d].points, b.points)) << "a dropped outline is not smoothed";
+            ++d;
+        }
+        ASSERT_EQ(found.size(), before.size()) << "the found list is left alone";
+        for (size_t i = 0; i < found.size(); ++i) EXPECT_TRUE(sameBits(found[i].points, before[i].points));
         if (c.kept.empty()) {
             EXPECT_EQ(aim.x, 0.0f);
             EXPECT_EQ(aim.y, 0.0f);
@@ -130,7 +137,7 @@ TEST(AimTest, SmoothingMatchesTheLiteralSumBitForBit) {
             }
         }
         std::vector<Point> smoothed;
-        core::smoothOutline(points, smoothed);
+        smoothOutline(points, smoothed);
         EXPECT_TRUE(sameBits(smoothed, literalSmooth(points)));
     }
 }
@@ -143,7 +150,7 @@ TEST(AimTest, SmoothedStartIsTheMeanAroundIt) {
     for (int i = 0; i <= 50; ++i) sumX += long(points[i].x), sumY += long(points[i].y);
 
     std::vector<Point> smoothed;
-    core::smoothOutline(points, smoothed);
+    smoothOutline(points, smoothed);
     EXPECT_EQ(smoothed[0].x, float(sumX) / 101.0f);
     EXPECT_EQ(smoothed[0].y, float(sumY) / 101.0f);
     EXPECT_EQ(smoothed[0].z, 0.0f);
@@ -165,12 +172,12 @@ TEST(AimTest, DirectionPointsFromTheNextPointBack) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<Point> points = {{10, 10, 0}, {10 + c.next.x, 10 + c.next.y, 0}, {50, 50, 0}};
-        core::assignDirections(points);
+        assignDirections(points);
         EXPECT_EQ(points[0].z, static_cast<float>(c.angle));
     }
     // The last point's successor is the first.
     std::vector<Point> loop = {{5, 5, 0}, {9, 9, 0}, {6, 5, 0}};
-    core::assignDirections(loop);
+    assignDirections(loop);
     EXPECT_EQ(loop[2].z, 0.0f);
 }
 
@@ -197,39 +204,40 @@ TEST(AimTest, SharpestTurnPicksTheGreatestFall) {
         SCOPED_TRACE(c.name);
         std::vector<Blob> blobs;
         for (size_t b = 0; b < c.blobs.size(); ++b) blobs.push_back(blobWithAngles(c.blobs[b], 100.0f * (b + 1)));
-        const Point aim = core::sharpestTurn(blobs);
+        const Point aim = sharpestTurn(blobs);
         const Point& chosen = blobs[c.blob].points[c.index];
         EXPECT_EQ(aim.x, chosen.x);
         EXPECT_EQ(aim.y, chosen.y);
         EXPECT_EQ(aim.z, static_cast<float>(static_cast<double>(chosen.z) - kQuarterTurn));
     }
-    EXPECT_EQ(core::sharpestTurn({}).x, 0.0f);
+    EXPECT_EQ(sharpestTurn({}).x, 0.0f);
     // A chosen angle of 0 aims straight up the image.
-    const Point up = core::sharpestTurn({blobWithAngles({0.0f, -1.0f, -0.5f}, 3.0f)});
+    const Point up = sharpestTurn({blobWithAngles({0.0f, -1.0f, -0.5f}, 3.0f)});
     EXPECT_EQ(up.z, static_cast<float>(-kQuarterTurn));
 }
 
 // On a real outline from the blob finder, an upward-pointing wedge is aimed
 // from near its tip, upwards.
 TEST(AimTest, WedgeAimsFromItsTip) {
-    GrayscaleImage mask;
-    mask.allocate(DuelApp::frameWidth, DuelApp::frameHeight);
-    const cv::Point tip(160, 40);
-    cv::fillPoly(mask.getCvImage(),
-                 std::vector<std::vector<cv::Point>>{{tip, cv::Point(200, 200), cv::Point(120, 200)}}, cv::Scalar(255));
-    DuelApp app;
-    app.redFinder.findBlobs(mask, 20, 27200, 10, false, false);
-    ASSERT_EQ(app.redFinder.blobs.size(), 1u);
-    const Blob unsmoothed = app.redFinder.blobs[0];
-    Point aim;
-    app.findAim(app.redFinder, aim);
+    Picture picture;
+    const Point tip{160, 40, 0};
+    picture.polygon({tip, Point{200, 200, 0}, Point{120, 200, 0}}, Colour{255, 255, 255});
+    std::vector<std::uint8_t> mask(DuelGame::framePixels);
+    for (size_t i = 0; i < mask.size(); ++i) mask[i] = picture.rgb[3 * i];
+    BlobFinder finder;
+    finder.findBlobs(ConstMaskView{mask.data(), DuelGame::frameWidth, DuelGame::frameHeight, DuelGame::frameWidth},
+                     20, 27200, 10, false, false);
+    ASSERT_EQ(finder.blobs.size(), 1u);
+    std::vector<Blob> kept;
+    AimBuffers buffers;
+    const Point aim = findAim(finder.blobs, kept, nullptr, buffers);
 
-    ASSERT_EQ(app.redFinder.blobs.size(), 1u);
-    EXPECT_EQ(app.redFinder.blobs[0].points.size(), unsmoothed.points.size());
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0].points.size(), finder.blobs[0].points.size());
     EXPECT_NEAR(aim.x, tip.x, 6.0);
     // Averaging 101 outline points pulls a narrow tip inwards, but the aim
     // stays in the wedge's upper quarter.
-    EXPECT_GT(aim.y, float(tip.y));
+    EXPECT_GT(aim.y, tip.y);
     EXPECT_LT(aim.y, 80.0f);
     EXPECT_NEAR(aim.z, -kQuarterTurn, 0.6);
 }

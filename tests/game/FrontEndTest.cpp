@@ -1,4 +1,5 @@
-// Calibration keys and their console lines; start-up with parts missing.
+// The desktop game around the core: start-up with parts missing, passes
+// without a new camera frame, and what reaches the console.
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,6 +11,7 @@
 #include <string>
 
 #include "GameFixture.h"
+#include "frame/DrawState.h"
 
 using namespace camduel::frame;
 using namespace camduel::platform;
@@ -24,74 +26,7 @@ std::string pressAndCapture(DuelApp& app, const std::string& keys) {
     return testing::internal::GetCapturedStdout();
 }
 
-void expectAllOffsetsZeroExcept(const DuelApp& app, const float* changed = nullptr, float value = 0) {
-    for (int i = 0; i < 6; ++i) {
-        EXPECT_EQ(app.redAdj[i], &app.redAdj[i] == changed ? value : 0.0f) << "redAdj[" << i << "]";
-        EXPECT_EQ(app.bluAdj[i], &app.bluAdj[i] == changed ? value : 0.0f) << "bluAdj[" << i << "]";
-    }
-}
-
 }  // namespace
-
-TEST(KeysTest, EachAdjustKeyMovesOneOffsetAndPrintsIt) {
-    const char* raise = "123456asdfgh";
-    const char* lower = "qwertyzxcvbn";
-    for (int k = 0; k < 12; ++k) {
-        const bool red = k < 6;
-        const int index = k % 6;
-        const std::string label = std::string(red ? "redAdj[" : "bluAdj[") + std::to_string(index) + "]: ";
-        for (bool up : {true, false}) {
-            SCOPED_TRACE(label + (up ? " raise" : " lower"));
-            DuelApp app;
-            const char key = up ? raise[k] : lower[k];
-            EXPECT_EQ(pressAndCapture(app, std::string(1, key)), label + (up ? "5\n" : "-5\n"));
-            expectAllOffsetsZeroExcept(app, red ? &app.redAdj[index] : &app.bluAdj[index], up ? 5.0f : -5.0f);
-        }
-    }
-}
-
-TEST(KeysTest, ConsoleLines) {
-    struct Case {
-        const char* name;
-        std::string keys;
-        std::string output;
-    } cases[] = {
-        {"raise once", "1", "redAdj[0]: 5\n"},
-        {"raise then lower prints 0, not -0", "1q", "redAdj[0]: 5\nredAdj[0]: 0\n"},
-        {"lower past zero", "1qqq", "redAdj[0]: 5\nredAdj[0]: 0\nredAdj[0]: -5\nredAdj[0]: -10\n"},
-        {"lower from zero and back", "nh", "bluAdj[5]: -5\nbluAdj[5]: 0\n"},
-        {"print all at start",
-         "[",
-         "redAdj[0]: 0\tbluAdj[0]: 0\nredAdj[1]: 0\tbluAdj[1]: 0\nredAdj[2]: 0\tbluAdj[2]: 0\n"
-         "redAdj[3]: 0\tbluAdj[3]: 0\nredAdj[4]: 0\tbluAdj[4]: 0\nredAdj[5]: 0\tbluAdj[5]: 0\n"},
-        {"print all after changes",
-         "4444zz[",
-         "redAdj[3]: 5\nredAdj[3]: 10\nredAdj[3]: 15\nredAdj[3]: 20\nbluAdj[0]: -5\nbluAdj[0]: -10\n"
-         "redAdj[0]: 0\tbluAdj[0]: -10\nredAdj[1]: 0\tbluAdj[1]: 0\nredAdj[2]: 0\tbluAdj[2]: 0\n"
-         "redAdj[3]: 20\tbluAdj[3]: 0\nredAdj[4]: 0\tbluAdj[4]: 0\nredAdj[5]: 0\tbluAdj[5]: 0\n"},
-        {"upper-case letters do nothing", "QWERTYASDFGHZXCVBNP", ""},
-        {"0 and 7 to 9 do nothing", "0789", ""},
-        {"other keys do nothing", "]-=/ \x1b", ""},
-        {"p without a camera does nothing", "p", ""},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        DuelApp app;
-        EXPECT_EQ(pressAndCapture(app, c.keys), c.output);
-    }
-    // Special keys arrive as 256 + code; none of them does anything.
-    DuelApp app;
-    testing::internal::CaptureStdout();
-    for (int key : {257, 356, 256 + '1', 256 + 'q', 256 + '['}) app.keyPressed(key);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
-    expectAllOffsetsZeroExcept(app);
-}
-
-TEST(KeysTest, ThirtySevenPressesMakeTheRedRuleImpossible) {
-    DuelApp app;
-    pressAndCapture(app, std::string(37, '4'));
-    EXPECT_EQ(app.redAdj[3], 185.0f);
-}
 
 // setup gives every value its start whatever memory the object was built in.
 TEST(StartupTest, SetupStartsFromZeroInDirtyMemory) {
@@ -202,4 +137,47 @@ TEST(StartupTest, MissingExplosionSoundLogsOneLine) {
         EXPECT_TRUE(sounds.started.empty());
         queue->shutDown();
     }
+}
+
+using FrontEndTest = GameTest;
+
+TEST_F(FrontEndTest, PassWithoutNewFrameChangesOnlyTheBackground) {
+    Picture picture;
+    picture.box(40, 40, 70, 90, kRed).box(120, 60, 60, 100, kBlue);
+    deliver(picture);
+    deliver(picture);
+
+    const std::vector<unsigned char> redMask(app->redMaskPixels.get(), app->redMaskPixels.get() + DuelApp::maskBytes);
+    const size_t redBlobs = app->redFinder.blobs.size(), blueBlobs = app->blueFinder.blobs.size();
+    const Point redAim = app->redAim, blueAim = app->blueAim, redShot = app->redShot, blueShot = app->blueShot;
+    const int countdown = app->shotCountdown;
+    const bool redHit = app->redHit, blueHit = app->blueHit;
+    const float firstPointX = app->redFinder.blobs.at(0).points.at(0).x;
+
+    setBackgroundColor(1, 2, 3);
+    for (int pass = 0; pass < 3; ++pass) {
+        app->update();
+        EXPECT_FALSE(app->grabber.hasNewFrame());
+    }
+
+    const BackgroundColor bg = getBackgroundColor();
+    EXPECT_FLOAT_EQ(bg.r, 100.0f / 255.0f);
+    EXPECT_FLOAT_EQ(bg.g, 100.0f / 255.0f);
+    EXPECT_FLOAT_EQ(bg.b, 100.0f / 255.0f);
+    EXPECT_EQ(std::memcmp(redMask.data(), app->redMaskPixels.get(), redMask.size()), 0);
+    EXPECT_EQ(app->redFinder.blobs.size(), redBlobs);
+    EXPECT_EQ(app->blueFinder.blobs.size(), blueBlobs);
+    EXPECT_EQ(app->redFinder.blobs.at(0).points.at(0).x, firstPointX) << "outlines must not be smoothed again";
+    EXPECT_EQ(std::memcmp(&app->redAim, &redAim, sizeof(Point)), 0);
+    EXPECT_EQ(std::memcmp(&app->blueAim, &blueAim, sizeof(Point)), 0);
+    EXPECT_EQ(std::memcmp(&app->redShot, &redShot, sizeof(Point)), 0);
+    EXPECT_EQ(std::memcmp(&app->blueShot, &blueShot, sizeof(Point)), 0);
+    EXPECT_EQ(app->shotCountdown, countdown);
+    EXPECT_EQ(app->redHit, redHit);
+    EXPECT_EQ(app->blueHit, blueHit);
+}
+
+TEST(KeysTest, PWithoutACameraDoesNothing) {
+    DuelApp app;
+    EXPECT_EQ(pressAndCapture(app, "p"), "");
 }

@@ -2,13 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
-#include "GameFixture.h"
-
-using namespace camduel::frame;
-using namespace camduel::platform;
-using namespace camduel::vision;
-using namespace camduel;
+#include "tests/core/GameFixture.h"
 
 namespace {
 
@@ -41,35 +37,34 @@ TEST_F(ShotTest, FiringCycleOverTwelveFrames) {
     };
     const Point blueAim{100, 120, 0.5f};
     const Point redAim{200, 60, 2.0f};
-    SoundRecorder sounds;
-    ASSERT_EQ(app->shotCountdown, 0);
+    ASSERT_EQ(game.shotCountdown, 0);
     for (const Row& row : rows) {
         SCOPED_TRACE(testing::Message() << "frame " << row.frame);
-        sounds.started.clear();
-        app->advanceShot(app->blueShot, blueAim, false);
-        EXPECT_EQ(app->shotCountdown, row.afterBlue);
-        app->advanceShot(app->redShot, redAim, true);
-        EXPECT_EQ(app->shotCountdown, row.afterRed);
+        StepSounds sounds;
+        game.advanceShot(game.blueShot, blueAim, false, sounds);
+        EXPECT_EQ(game.shotCountdown, row.afterBlue);
+        game.advanceShot(game.redShot, redAim, true, sounds);
+        EXPECT_EQ(game.shotCountdown, row.afterRed);
 
         std::vector<std::string> expected;
         if (row.blueRearms) expected.push_back(kLaserBlue);
         if (row.redRearms) expected.push_back(kLaserRed);
-        EXPECT_EQ(sounds.started, expected);
+        EXPECT_EQ(soundNames(sounds), expected);
         if (row.blueRearms) {
-            EXPECT_EQ(app->blueShot.x, blueAim.x);
-            EXPECT_EQ(app->blueShot.y, blueAim.y);
+            EXPECT_EQ(game.blueShot.x, blueAim.x);
+            EXPECT_EQ(game.blueShot.y, blueAim.y);
         }
         if (row.redRearms) {
-            EXPECT_EQ(app->redShot.x, redAim.x);
+            EXPECT_EQ(game.redShot.x, redAim.x);
         }
         if (row.frame <= 5) {
             // Red still flies from the (0, 0, 0) it was built with.
-            EXPECT_EQ(app->redShot.x, 15.0f * row.frame);
-            EXPECT_EQ(app->redShot.y, 0.0f);
+            EXPECT_EQ(game.redShot.x, 15.0f * row.frame);
+            EXPECT_EQ(game.redShot.y, 0.0f);
         }
     }
     // Ten steps of 15 pixels after the re-arm in frame 1, then back on the aim.
-    const float travelled = std::hypot(app->blueShot.x - blueAim.x, app->blueShot.y - blueAim.y);
+    const float travelled = std::hypot(game.blueShot.x - blueAim.x, game.blueShot.y - blueAim.y);
     EXPECT_NEAR(travelled, 0.0f, 1e-4);
 }
 
@@ -85,10 +80,12 @@ TEST_F(ShotTest, ShotStepsAlongItsHeading) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        app->shotCountdown = 5;
+        game.shotCountdown = 5;
         Point shot = c.shot;
-        app->advanceShot(shot, Point{1, 1, 1}, true);
-        EXPECT_EQ(app->shotCountdown, 4);
+        StepSounds sounds;
+        game.advanceShot(shot, Point{1, 1, 1}, true, sounds);
+        EXPECT_TRUE(sounds.empty()) << "a shot in flight is silent";
+        EXPECT_EQ(game.shotCountdown, 4);
         EXPECT_NEAR(shot.x, c.expected.x, 1e-5);
         EXPECT_NEAR(shot.y, c.expected.y, 1e-5);
         EXPECT_EQ(shot.z, c.expected.z);
@@ -111,20 +108,22 @@ TEST_F(ShotTest, RearmPlaysLaserOnlyWithAnAim) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        SoundRecorder sounds;
-        app->shotCountdown = 0;
+        StepSounds sounds;
+        game.shotCountdown = 0;
         Point shot{7, 8, 9};
-        app->advanceShot(shot, c.aim, c.red);
-        EXPECT_EQ(sounds.started, c.sounds);
-        EXPECT_EQ(app->shotCountdown, 10);
+        game.advanceShot(shot, c.aim, c.red, sounds);
+        EXPECT_EQ(soundNames(sounds), c.sounds);
+        EXPECT_EQ(game.shotCountdown, 10);
         // The shot takes the aim even when it is no aim.
         EXPECT_EQ(std::memcmp(&shot, &c.aim, sizeof(Point)), 0);
     }
     // From no aim the shot flies along +x from the corner.
     Point shot;
-    app->shotCountdown = 0;
-    app->advanceShot(shot, Point{}, true);
-    for (int i = 0; i < 10; ++i) app->advanceShot(shot, Point{}, true);
+    StepSounds sounds;
+    game.shotCountdown = 0;
+    game.advanceShot(shot, Point{}, true, sounds);
+    for (int i = 0; i < 10; ++i) game.advanceShot(shot, Point{}, true, sounds);
+    EXPECT_TRUE(sounds.empty());
     EXPECT_EQ(shot.x, 150.0f);
     EXPECT_EQ(shot.y, 0.0f);
 }
@@ -144,14 +143,14 @@ TEST_F(ShotTest, HitWindowIsAnOpenSquare) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         for (bool shooterIsRed : {true, false}) {
-            ContourFinder& opponent = shooterIsRed ? app->blueFinder : app->redFinder;
-            bool& flag = shooterIsRed ? app->blueHit : app->redHit;
-            opponent.blobs = {blobAt(150.0f, 100.0f, 500.0f)};
+            std::vector<Blob>& opponent = shooterIsRed ? game.blueBlobs : game.redBlobs;
+            bool& flag = shooterIsRed ? game.blueHit : game.redHit;
+            opponent = {blobAt(150.0f, 100.0f, 500.0f)};
             flag = !c.hit;
-            SoundRecorder sounds;
-            app->testHits(opponent, Point{150.0f + c.dx, 100.0f + c.dy, 0.3f}, shooterIsRed);
+            StepSounds sounds;
+            game.testHits(opponent, Point{150.0f + c.dx, 100.0f + c.dy, 0.3f}, shooterIsRed, sounds);
             EXPECT_EQ(flag, c.hit);
-            EXPECT_EQ(sounds.started, c.hit ? std::vector<std::string>{kExplosion} : std::vector<std::string>{});
+            EXPECT_EQ(soundNames(sounds), c.hit ? std::vector<std::string>{kExplosion} : std::vector<std::string>{});
         }
     }
 }
@@ -159,27 +158,30 @@ TEST_F(ShotTest, HitWindowIsAnOpenSquare) {
 // The distances are taken in double: 29.999998 - (-0.0000015) is below 30,
 // while the same difference in single precision rounds to exactly 30.
 TEST_F(ShotTest, HitDistancesAreNotRoundedToFloat) {
-    app->blueFinder.blobs = {blobAt(29.999998f, 50.0f, 400.0f)};
-    app->blueHit = false;
-    app->testHits(app->blueFinder, Point{-1.5e-6f, 50.0f, 1.0f}, true);
-    EXPECT_TRUE(app->blueHit);
+    game.blueBlobs = {blobAt(29.999998f, 50.0f, 400.0f)};
+    game.blueHit = false;
+    StepSounds sounds;
+    game.testHits(game.blueBlobs, Point{-1.5e-6f, 50.0f, 1.0f}, true, sounds);
+    EXPECT_TRUE(game.blueHit);
 }
 
 // Hits are tested against the blobs the aim step kept: an opponent blob too
 // small to have a 250-point outline never explodes, even under the shot.
 TEST_F(ShotTest, ShortOutlinedBlobsCannotBeHit) {
     Picture picture;
-    picture.box(200, 100, 20, 20, kBlue).polygon({{60, 40}, {120, 150}, {20, 170}}, kRed);
-    SoundRecorder sounds;
+    picture.box(200, 100, 20, 20, kBlue).polygon({{60, 40, 0}, {120, 150, 0}, {20, 170, 0}}, kRed);
+    std::vector<std::string> started;
     for (int frame = 0; frame < 12; ++frame) {
         // Keep the red shot parked on the small blue square's centre.
-        app->redShot = Point{209.5f, 109.5f, 0.0f};
-        app->shotCountdown = 5;
-        deliver(picture);
-        EXPECT_TRUE(app->blueFinder.blobs.empty());
-        EXPECT_FALSE(app->blueHit);
+        game.redShot = Point{209.5f, 109.5f, 0.0f};
+        game.shotCountdown = 5;
+        const std::vector<std::string> sounds = deliver(picture);
+        started.insert(started.end(), sounds.begin(), sounds.end());
+        EXPECT_EQ(game.blueFinder.blobs.size(), 1u) << "the square is found";
+        EXPECT_TRUE(game.blueBlobs.empty()) << "but its outline is too short to keep";
+        EXPECT_FALSE(game.blueHit);
     }
-    EXPECT_EQ(std::count(sounds.started.begin(), sounds.started.end(), kExplosion), 0);
+    EXPECT_EQ(std::count(started.begin(), started.end(), kExplosion), 0);
 }
 
 TEST_F(ShotTest, ShotFlyingThroughACentroidHitsConsecutively) {
@@ -193,14 +195,15 @@ TEST_F(ShotTest, ShotFlyingThroughACentroidHitsConsecutively) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        app->blueFinder.blobs = {blobAt(100.0f, 50.0f, 400.0f)};
-        app->shotCountdown = 0;
-        app->advanceShot(app->redShot, Point{c.startX, 50.0f, 1e-30f}, true);  // heading ~0, still an aim
+        game.blueBlobs = {blobAt(100.0f, 50.0f, 400.0f)};
+        game.shotCountdown = 0;
+        StepSounds sounds;
+        game.advanceShot(game.redShot, Point{c.startX, 50.0f, 1e-30f}, true, sounds);  // heading ~0, still an aim
         int hits = 0;
         for (int frame = 0; frame < 10; ++frame) {
-            if (frame > 0) app->advanceShot(app->redShot, Point{}, true);
-            app->testHits(app->blueFinder, app->redShot, true);
-            hits += app->blueHit;
+            if (frame > 0) game.advanceShot(game.redShot, Point{}, true, sounds);
+            game.testHits(game.blueBlobs, game.redShot, true, sounds);
+            hits += game.blueHit;
         }
         EXPECT_EQ(hits, c.hits);
     }
@@ -222,13 +225,13 @@ TEST_F(ShotTest, FlagFollowsTheLastBlob) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        app->redFinder.blobs = c.blobs;
-        app->redHit = c.flagBefore;
-        SoundRecorder sounds;
-        app->testHits(app->redFinder, Point{55, 45, 1.0f}, false);
-        EXPECT_EQ(app->redHit, c.flagAfter);
-        EXPECT_EQ(sounds.started, std::vector<std::string>(c.explosions, kExplosion));
-        EXPECT_FALSE(app->blueHit) << "the shooter's own flag is never touched";
+        game.redBlobs = c.blobs;
+        game.redHit = c.flagBefore;
+        StepSounds sounds;
+        game.testHits(game.redBlobs, Point{55, 45, 1.0f}, false, sounds);
+        EXPECT_EQ(game.redHit, c.flagAfter);
+        EXPECT_EQ(soundNames(sounds), std::vector<std::string>(c.explosions, kExplosion));
+        EXPECT_FALSE(game.blueHit) << "the shooter's own flag is never touched";
     }
 }
 
@@ -236,16 +239,13 @@ TEST_F(ShotTest, FlagFollowsTheLastBlob) {
 // bar, in the first frame, so its laser starts and then the explosion.
 TEST_F(ShotTest, LaserStartsBeforeExplosionInOneUpdate) {
     Picture picture;
-    picture.polygon({{130, 60}, {150, 230}, {110, 230}}, kBlue).box(145, 10, 10, 130, kRed);
-    SoundRecorder sounds;
-    deliver(picture);
+    picture.polygon({{130, 60, 0}, {150, 230, 0}, {110, 230, 0}}, kBlue).box(145, 10, 10, 130, kRed);
+    const std::vector<std::string> sounds = deliver(picture);
 
-    ASSERT_NE(app->blueAim.x, 0.0f);
-    EXPECT_EQ(app->blueShot.x, app->blueAim.x);
-    ASSERT_FALSE(sounds.started.empty());
-    EXPECT_EQ(sounds.started.front(), kLaserBlue);
-    EXPECT_TRUE(app->redHit);
-    EXPECT_EQ(sounds.started.back(), kExplosion);
-    EXPECT_EQ(app->shotCountdown, 9) << "red stepped after blue re-armed";
-    EXPECT_EQ(app->redShot.x, 15.0f);
+    ASSERT_NE(game.blueAim.x, 0.0f);
+    EXPECT_EQ(game.blueShot.x, game.blueAim.x);
+    EXPECT_EQ(sounds, (std::vector<std::string>{kLaserBlue, kExplosion}));
+    EXPECT_TRUE(game.redHit);
+    EXPECT_EQ(game.shotCountdown, 9) << "red stepped after blue re-armed";
+    EXPECT_EQ(game.redShot.x, 15.0f);
 }

@@ -11,14 +11,13 @@
 #include <random>
 #include <vector>
 
-#include "src/DuelApp.h"
+#include "core/Aim.h"
 #include "core/OutlineAngles.h"
 #include "core/RuleSegmentation.h"
 #include "reference/LiteralSteps.h"
 
-using namespace camduel::frame;
-using namespace camduel::vision;
 using namespace camduel;
+using namespace camduel::core;
 using namespace camduel::reference;
 
 namespace {
@@ -86,9 +85,10 @@ std::vector<Point> outline(Kind kind, size_t n, std::mt19937& rng) {
     return p;
 }
 
-// Whether findAim on this blob list (through the given finder of app)
-// leaves the same blobs, bit for bit, and the same aim as the literal steps.
-bool findAimMatchesLiteral(DuelApp& app, ContourFinder& finder, Point& aim, const std::vector<Blob>& blobs) {
+// Whether findAim on this blob list leaves the same kept blobs, bit for bit,
+// and the same aim as the literal steps; `kept` and the buffers still hold
+// the previous round's lists, as a game's do.
+bool findAimMatchesLiteral(AimBuffers& buffers, std::vector<Blob>& kept, const std::vector<Blob>& blobs) {
     std::vector<Blob> want;
     for (const Blob& b : blobs) {
         if (b.points.size() < 250) continue;
@@ -96,11 +96,10 @@ bool findAimMatchesLiteral(DuelApp& app, ContourFinder& finder, Point& aim, cons
         literalSmooth(b.points, want.back().points);
         literalDirections(want.back().points);
     }
-    const Point wantAim = core::sharpestTurn(want);
-    finder.blobs = blobs;
-    app.findAim(finder, aim);
-    bool same = finder.blobs.size() == want.size() && std::memcmp(&aim, &wantAim, sizeof(Point)) == 0;
-    for (size_t i = 0; same && i < want.size(); ++i) same = sameBits(want[i].points, finder.blobs[i].points);
+    const Point wantAim = sharpestTurn(want);
+    const Point aim = findAim(blobs, kept, nullptr, buffers);
+    bool same = kept.size() == want.size() && std::memcmp(&aim, &wantAim, sizeof(Point)) == 0;
+    for (size_t i = 0; same && i < want.size(); ++i) same = sameBits(want[i].points, kept[i].points);
     return same;
 }
 
@@ -124,7 +123,7 @@ TEST(AimIdentity, SmoothingMatchesOrderedSums) {
         for (int o = 0; o < c.outlines; ++o) {
             const std::vector<Point> in = outline(c.kind, c.n, rng);
             literalSmooth(in, want);
-            core::smoothOutline(in, got);
+            smoothOutline(in, got);
             mismatches += !sameBits(want, got);
         }
         EXPECT_EQ(mismatches, 0);
@@ -143,12 +142,12 @@ TEST(AimIdentity, DirectionsMatchStdAtan2) {
             std::vector<Point> in = outline(kind, 250 + rng() % 700, rng);
             // Smoothed outlines too: their fractional steps are what the game meets.
             if (o % 2 == 0) {
-                core::smoothOutline(in, smoothed);
+                smoothOutline(in, smoothed);
                 in = smoothed;
             }
             std::vector<Point> want = in;
             literalDirections(want);
-            core::assignDirections(in);
+            assignDirections(in);
             mismatches += !sameBits(want, in);
         }
         EXPECT_EQ(mismatches, 0);
@@ -185,7 +184,8 @@ TEST(AimIdentity, VectorArcTangentErrorIsFarBelowItsBound) {
 // against the literal steps, on finder-like and adversarial blob lists.
 TEST(AimIdentity, FindAimMatchesTheLiteralSteps) {
     std::mt19937 rng(3);
-    DuelApp app;
+    AimBuffers buffers;
+    std::vector<Blob> kept;
     forEachVariant([&] {
         int mismatches = 0;
         for (int round = 0; round < 150; ++round) {
@@ -196,7 +196,7 @@ TEST(AimIdentity, FindAimMatchesTheLiteralSteps) {
                 b.pointCount = int(b.points.size());
             }
             // Against the literal steps on a copy.
-            mismatches += !findAimMatchesLiteral(app, app.redFinder, app.redAim, blobs);
+            mismatches += !findAimMatchesLiteral(buffers, kept, blobs);
         }
         EXPECT_EQ(mismatches, 0);
     });
@@ -231,7 +231,7 @@ TEST(AimIdentity, TurnSearchMatchesThePlainLoop) {
                                      : std::uniform_real_distribution<float>(-pi, pi)(rng);
                 }
             }
-            const Point want = core::sharpestTurn(blobs);
+            const Point want = sharpestTurn(blobs);
 
             Point got;
             float best = -inf;
@@ -253,7 +253,8 @@ TEST(AimIdentity, TurnSearchMatchesThePlainLoop) {
 // non-finite coordinates (NaN and infinite angles reach the turn search).
 TEST(AimIdentity, FindAimMatchesTheLiteralStepsOnAdversarialOutlines) {
     std::mt19937 rng(8);
-    DuelApp app;
+    AimBuffers buffers;
+    std::vector<Blob> kept;
     const Kind kinds[] = {Kind::huge, Kind::signedZeros, Kind::specials, Kind::wideWalk, Kind::fractional};
     forEachVariant([&] {
         int mismatches = 0;
@@ -263,7 +264,7 @@ TEST(AimIdentity, FindAimMatchesTheLiteralStepsOnAdversarialOutlines) {
                 b.points = outline(kinds[rng() % 5], 240 + rng() % 400, rng);
                 b.pointCount = int(b.points.size());
             }
-            mismatches += !findAimMatchesLiteral(app, app.blueFinder, app.blueAim, blobs);
+            mismatches += !findAimMatchesLiteral(buffers, kept, blobs);
         }
         EXPECT_EQ(mismatches, 0);
     });

@@ -11,15 +11,10 @@
 
 #include <gtest/gtest.h>
 
-#include "GameFixture.h"
 #include "core/Calibration.h"
+#include "core/CalibrationPanel.h"
 #include "core/OffsetsText.h"
-#include "src/CalibrationView.h"
-
-using namespace camduel::frame;
-using namespace camduel::platform;
-using namespace camduel::vision;
-using namespace camduel;
+#include "tests/core/GameFixture.h"
 
 using namespace calibration;
 using colour_rule::ColourRule;
@@ -108,16 +103,14 @@ TEST(CalibrationHover, FirstFailingComparisonAndItsKey) {
         EXPECT_EQ(v.presses, c.presses) << c.name;
         if (c.presses <= 0) continue;
 
-        DuelApp app;  // setup is not needed for the keys
+        DuelGame app;
         float* offsets = c.red ? app.redAdj : app.bluAdj;
         for (int k = 0; k < 6; ++k) offsets[k] = c.offsets.v[k];
-        testing::internal::CaptureStdout();
         for (long i = 0; i + 1 < c.presses; ++i) app.keyPressed(c.key);
         const int channel = colour_rule::channelOf(c.failing);
         const int value = channel == 0 ? c.r : channel == 1 ? c.g : c.b;
         EXPECT_FALSE(ColourRule(keys.base, offsets).holds(c.failing, value)) << c.name << ": one press fewer";
         app.keyPressed(c.key);
-        testing::internal::GetCapturedStdout();
         EXPECT_TRUE(ColourRule(keys.base, offsets).holds(c.failing, value)) << c.name << ": after the presses";
     }
 }
@@ -333,10 +326,8 @@ TEST(CalibrationPanel, KeysLineNamesTheKeysThatMoveEachOffset) {
             for (int k = 0; k < 6; ++k) {
                 ASSERT_TRUE(words >> word) << c.line;
                 ASSERT_EQ(word.size(), 1u) << "a key is named by itself, not a range: " << c.line;
-                DuelApp app;
-                testing::internal::CaptureStdout();
+                DuelGame app;
                 app.keyPressed(word[0]);
-                testing::internal::GetCapturedStdout();
                 for (int i = 0; i < 6; ++i) {
                     EXPECT_EQ((c.red ? app.redAdj : app.bluAdj)[i], i == k ? step : 0.0f)
                         << "key '" << word << "', offset " << i;
@@ -381,33 +372,36 @@ Picture calibrationPicture() {
 using CalibrationGame = GameTest;
 
 TEST_F(CalibrationGame, TabTogglesTheViewSilentlyAndKeepsDroppedOutlinesOnlyWhileOn) {
-    testing::internal::CaptureStdout();
-    app->keyPressed('\t');
-    EXPECT_TRUE(app->calibrating);
+    std::string written = consoleText(game.keyPressed('\t'));
+    EXPECT_TRUE(game.calibrating);
     deliver(calibrationPicture());
-    ASSERT_EQ(app->redFinder.blobs.size(), 1u);
-    ASSERT_EQ(app->redDropped.size(), 1u) << "the small square's outline is kept for the view";
-    EXPECT_LT(app->redDropped[0].points.size(), 250u);
-    EXPECT_TRUE(app->blueDropped.empty());
-    app->keyPressed('\t');
-    EXPECT_FALSE(app->calibrating);
+    ASSERT_EQ(game.redBlobs.size(), 1u);
+    ASSERT_EQ(game.redDropped.size(), 1u) << "the small square's outline is kept for the view";
+    EXPECT_LT(game.redDropped[0].points.size(), 250u);
+    EXPECT_TRUE(game.blueDropped.empty());
+    written += consoleText(game.keyPressed('\t'));
+    EXPECT_FALSE(game.calibrating);
     deliver(calibrationPicture());
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << "Tab prints nothing";
-    EXPECT_EQ(app->redDropped.size(), 1u) << "with the view off findAim leaves the list alone";
-    for (int k = 0; k < 6; ++k) EXPECT_EQ(app->redAdj[k], 0.0f);
+    EXPECT_EQ(written, "") << "Tab prints nothing";
+    EXPECT_EQ(game.redDropped.size(), 1u) << "with the view off findAim leaves the list alone";
+    for (int k = 0; k < 6; ++k) EXPECT_EQ(game.redAdj[k], 0.0f);
+    // Back on, the view starts empty: no picture, no outlines set aside.
+    game.keyPressed('\t');
+    EXPECT_TRUE(game.redDropped.empty());
+    EXPECT_FALSE(game.calibrationView.hasPicture());
 }
 
 TEST_F(CalibrationGame, MouseDoesNothingWithTheViewOff) {
     deliver(calibrationPicture());
-    testing::internal::CaptureStdout();
-    app->mouseMoved(100, 170);
-    app->mousePressed(100, 170, 0);
-    app->mousePressed(100, 170, 2);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
-    EXPECT_FALSE(app->hovering);
+    std::string written;
+    game.pointerMoved(100, 170);
+    written += consoleText(game.pointerPressed(100, 170, PointerButton::left));
+    written += consoleText(game.pointerPressed(100, 170, PointerButton::right));
+    EXPECT_EQ(written, "");
+    EXPECT_FALSE(game.hovering);
     for (int k = 0; k < 6; ++k) {
-        EXPECT_EQ(app->redAdj[k], 0.0f);
-        EXPECT_EQ(app->bluAdj[k], 0.0f);
+        EXPECT_EQ(game.redAdj[k], 0.0f);
+        EXPECT_EQ(game.bluAdj[k], 0.0f);
     }
 }
 
@@ -437,20 +431,16 @@ TEST_F(CalibrationGame, ZeroKeyResetsEveryOffsetOnlyWhileTheViewIsOn) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        for (int k = 0; k < 6; ++k) app->redAdj[k] = app->bluAdj[k] = 0.0f;
-        app->calibrating = false;
-        testing::internal::CaptureStdout();
-        if (c.viewOn) app->keyPressed('\t');
-        for (const char* key = c.adjustKeys; *key; ++key) app->keyPressed(*key);
-        testing::internal::GetCapturedStdout();
-        testing::internal::CaptureStdout();
-        app->keyPressed(calibration::resetKey);
-        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.console);
+        for (int k = 0; k < 6; ++k) game.redAdj[k] = game.bluAdj[k] = 0.0f;
+        game.calibrating = false;
+        if (c.viewOn) game.keyPressed('\t');
+        for (const char* key = c.adjustKeys; *key; ++key) game.keyPressed(*key);
+        EXPECT_EQ(consoleText(game.keyPressed(calibration::resetKey)), c.console);
         for (int k = 0; k < 6; ++k) {
-            EXPECT_EQ(app->redAdj[k], c.red.v[k]) << "redAdj[" << k << "]";
-            EXPECT_EQ(app->bluAdj[k], c.blue.v[k]) << "bluAdj[" << k << "]";
+            EXPECT_EQ(game.redAdj[k], c.red.v[k]) << "redAdj[" << k << "]";
+            EXPECT_EQ(game.bluAdj[k], c.blue.v[k]) << "bluAdj[" << k << "]";
         }
-        EXPECT_EQ(app->calibrating, c.viewOn) << "the reset key leaves the view as it is";
+        EXPECT_EQ(game.calibrating, c.viewOn) << "the reset key leaves the view as it is";
     }
 }
 

@@ -1,0 +1,71 @@
+#include "core/FrameJson.h"
+
+#include <cmath>
+
+#include "core/NumberText.h"
+
+namespace camduel {
+
+using core::Blob;
+using core::Point;
+
+namespace {
+
+constexpr char hexDigits[] = "0123456789abcdef";
+
+std::string jsonNumber(float value) {
+    if (!std::isfinite(value)) return "null";
+    return core::generalNumber(static_cast<double>(value), 9);
+}
+
+std::string jsonPoint(const Point& p) {
+    return "[" + jsonNumber(p.x) + ", " + jsonNumber(p.y) + ", " + jsonNumber(p.z) + "]";
+}
+
+std::string jsonString(const std::string& text) {
+    std::string out = "\"";
+    for (unsigned char c : text) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else if (c < 0x20) {
+            out += "\\u00";
+            out += hexDigits[c >> 4];
+            out += hexDigits[c & 0xF];
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out + "\"";
+}
+
+std::string jsonCentroids(const std::vector<Blob>& blobs) {
+    std::string out = "[";
+    for (std::size_t i = 0; i < blobs.size(); ++i) {
+        if (i > 0) out += ", ";
+        out += "[" + jsonNumber(blobs[i].centroid.x) + ", " + jsonNumber(blobs[i].centroid.y) + "]";
+    }
+    return out + "]";
+}
+
+}  // namespace
+
+std::string frameJson(int frame, const core::DuelGame& game, const std::vector<std::string>& sounds) {
+    std::string out = "{\"frame\": " + std::to_string(frame);
+    out += ", \"redBlobs\": " + std::to_string(game.redBlobs.size());
+    out += ", \"blueBlobs\": " + std::to_string(game.blueBlobs.size());
+    out += ", \"redAim\": " + jsonPoint(game.redAim);
+    out += ", \"blueAim\": " + jsonPoint(game.blueAim);
+    out += ", \"redShot\": " + jsonPoint(game.redShot);
+    out += ", \"blueShot\": " + jsonPoint(game.blueShot);
+    out += std::string(", \"redHit\": ") + (game.redHit ? "true" : "false");
+    out += std::string(", \"blueHit\": ") + (game.blueHit ? "true" : "false");
+    out += ", \"shotCountdown\": " + std::to_string(game.shotCountdown);
+    out += ", \"redCentroids\": " + jsonCentroids(game.redBlobs);
+    out += ", \"blueCentroids\": " + jsonCentroids(game.blueBlobs);
+    out += ", \"sounds\": [";
+    for (std::size_t i = 0; i < sounds.size(); ++i) out += (i > 0 ? ", " : "") + jsonString(sounds[i]);
+    return out + "]}";
+}
+
+}  // namespace camduel

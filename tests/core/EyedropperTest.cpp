@@ -1,0 +1,157 @@
+// The eyedropper behind clicks in the calibration view: which rule widens,
+// what is written, and which pixels a click may pick, beside the panel as
+// the last scene placed it.
+
+#include <cmath>
+#include <string>
+
+#include "tests/core/GameFixture.h"
+
+namespace {
+
+constexpr Colour kBackdrop{90, 140, 90};
+constexpr Colour kPatch{60, 110, 12};  // no rule passes it
+
+// Window pixel at the centre of camera pixel c.
+int win(int c) { return static_cast<int>(std::floor((c + 0.5f) * 3.2f)); }
+
+Picture fixturePicture() {
+    Picture p;
+    p.fill(kBackdrop);
+    p.box(30, 50, 90, 60, kRed);
+    p.box(150, 30, 20, 20, kRed);
+    p.box(200, 100, 80, 70, kBlue);
+    p.box(200, 20, 20, 20, kPatch);
+    return p;
+}
+
+PointerButton button(int glutButton) {
+    return glutButton == 0 ? PointerButton::left : glutButton == 2 ? PointerButton::right : PointerButton::middle;
+}
+
+TEST(Eyedropper, WidensTheClickedRuleAndWritesLikeTheKeys) {
+    DuelGame game;
+    game.step(fixturePicture().view());
+    game.keyPressed('\t');
+
+    struct Case {
+        const char* name;
+        int windowX, windowY, button;
+        const char* console;
+        float red[6], blue[6];  // offsets afterwards
+    };
+    const Case cases[] = {
+        {"click before the view has a picture", win(210), win(30), 0, "", {0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0}},
+        {"left click on the patch", win(210), win(30), 0, "redAdj[1]: 10\nredAdj[2]: 5\nredAdj[3]: -15\n",
+         {0, 10, 5, -15, 0, 0}, {0, 0, 0, 0, 0, 0}},
+        {"the patch passes now", win(205), win(25), 0, "", {0, 10, 5, -15, 0, 0}, {0, 0, 0, 0, 0, 0}},
+        {"right click on the blue box", win(240), win(130), 2, "", {0, 10, 5, -15, 0, 0}, {0, 0, 0, 0, 0, 0}},
+        {"middle click on the backdrop", win(10), win(10), 1, "", {0, 10, 5, -15, 0, 0}, {0, 0, 0, 0, 0, 0}},
+        {"right of the camera area", 1030, 10, 2, "", {0, 10, 5, -15, 0, 0}, {0, 0, 0, 0, 0, 0}},
+        {"above the camera area", 10, -3, 2, "", {0, 10, 5, -15, 0, 0}, {0, 0, 0, 0, 0, 0}},
+        // The square around (278, 168) holds the blue box's corner and the
+        // backdrop: the blue rule must take in (90, 140, 90) too.
+        {"right click on the blue box's corner", win(279), win(169), 2, "bluAdj[0]: 50\nbluAdj[1]: 10\n",
+         {0, 10, 5, -15, 0, 0}, {50, 10, 0, 0, 0, 0}},
+    };
+    bool first = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const InputResult result = game.pointerPressed(c.windowX, c.windowY, button(c.button));
+        EXPECT_EQ(consoleText(result), c.console);
+        EXPECT_FALSE(result.openCameraSettings);
+        for (int k = 0; k < 6; ++k) {
+            EXPECT_EQ(game.redAdj[k], c.red[k]) << "redAdj[" << k << "]";
+            EXPECT_EQ(game.bluAdj[k], c.blue[k]) << "bluAdj[" << k << "]";
+        }
+        // From now on the view shows the frame.
+        if (first) game.scene(DisplayFacts{true, {}, 0.0});
+        first = false;
+    }
+
+    // With the next frame the patch is in the red mask.
+    game.step(fixturePicture().view());
+    EXPECT_EQ(game.redMask[320 * 30 + 210], 255);
+}
+
+// A click picks only camera pixels on show in the picture as last built: a
+// click where the panel is (it moves only with the next scene) picks
+// nothing, and the eyedropper's square leaves out rows the panel covers even
+// in part.
+TEST(Eyedropper, AClickPicksNothingThePanelHides) {
+    // Patches no rule passes at the bottom and at the top edge (the top one
+    // in a colour of its own, so that blue must widen for it last), and a band
+    // whose upper rows (40..45) lie under a panel along the top while the
+    // rows below (46..60) show; rows 40..45 are a colour that would widen
+    // the blue rule further than the lower rows need.
+    Picture p;
+    p.fill(kBackdrop);
+    p.box(100, 225, 40, 15, kPatch);
+    p.box(100, 0, 40, 20, Colour{30, 180, 120});
+    p.box(200, 40, 40, 6, Colour{90, 200, 0});
+    p.box(200, 46, 40, 15, kPatch);
+    DuelGame game;
+    game.step(p.view());
+    game.keyPressed('\t');
+    game.pointerMoved(win(10), win(10));
+    game.scene(DisplayFacts{true, {}, 0.0});  // the panel along the bottom
+
+    struct Step {
+        const char* name;
+        int cameraX, cameraY;  // the pointer moves here, then clicks
+        int button;
+        bool sceneBefore;      // a display pass between the move and the click
+        const char* console;
+    };
+    const Step steps[] = {
+        {"on the bottom patch before the panel has moved away", 110, 230, 0, false, ""},
+        {"on the bottom patch after the panel moved to the top", 110, 230, 0, true,
+         "redAdj[1]: 10\nredAdj[2]: 5\nredAdj[3]: -15\n"},
+        {"on the top patch before the panel has moved away", 120, 10, 2, false, ""},
+        {"row 45, partly under the panel along the top", 220, 45, 2, false, ""},
+        // The square around (220, 46) spans rows 44..48: only 46..48 are on show.
+        {"row 46, just below the panel along the top", 220, 46, 2, false, "bluAdj[0]: 20\nbluAdj[5]: -45\n"},
+        {"on the top patch after the panel moved to the bottom", 120, 10, 2, true, "bluAdj[1]: 50\n"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        game.pointerMoved(win(step.cameraX), win(step.cameraY));
+        if (step.sceneBefore) game.scene(DisplayFacts{});
+        EXPECT_EQ(consoleText(game.pointerPressed(win(step.cameraX), win(step.cameraY), button(step.button))),
+                  step.console);
+    }
+}
+
+// The pick itself: the 5x5 square, clipped at the frame's edges.
+TEST(Eyedropper, PicksTheSquareAroundTheClickClippedToTheFrame) {
+    Picture p;
+    for (int y = 0; y < Picture::height; ++y)
+        for (int x = 0; x < Picture::width; ++x) p.pixel(x, y, Colour{x % 256, y, 7});
+    DuelGame game;
+    game.step(p.view());
+    game.keyPressed('\t');
+    game.scene(DisplayFacts{true, {}, 0.0});
+    struct Case {
+        const char* name;
+        int cameraX, cameraY;
+        int firstX, lastX, firstY, lastY;
+    };
+    const Case cases[] = {
+        {"inside", 100, 50, 98, 102, 48, 52},
+        {"top-left corner", 0, 0, 0, 2, 0, 2},
+        {"right edge", 319, 100, 317, 319, 98, 102},
+    };
+    std::vector<unsigned char> picked;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(game.calibrationView.pickAround(game.lastFrame.data(), win(c.cameraX), win(c.cameraY), picked));
+        std::vector<unsigned char> want;
+        for (int y = c.firstY; y <= c.lastY; ++y)
+            for (int x = c.firstX; x <= c.lastX; ++x) want.insert(want.end(), {(unsigned char)(x % 256), (unsigned char)y, 7});
+        EXPECT_EQ(picked, want);
+    }
+    EXPECT_FALSE(game.calibrationView.pickAround(game.lastFrame.data(), 1024, 10, picked));
+    EXPECT_TRUE(picked.empty());
+}
+
+}  // namespace

@@ -1,0 +1,63 @@
+// The headless replay's line for one frame, from a game's state.
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "core/FrameJson.h"
+#include "tests/core/GameFixture.h"
+
+namespace {
+
+Blob blobAt(float x, float y) {
+    Blob b;
+    b.centroid = Point{x, y, 0};
+    return b;
+}
+
+TEST(FrameJson, OneObjectWithTheStateAfterTheFrame) {
+    DuelGame game;
+    game.redBlobs = {blobAt(10.5f, 20.25f), blobAt(0.1f, 300.0f)};
+    game.blueBlobs = {blobAt(1.0f / 3.0f, 2.0f)};
+    game.redAim = Point{160.3349609375f, 40.0f, -1.57079637f};
+    game.blueAim = Point{};
+    game.redShot = Point{1e-7f, -2.5f, 3.0f};
+    game.blueShot = Point{std::numeric_limits<float>::infinity(), std::nanf(""), -0.0f};
+    game.redHit = true;
+    game.blueHit = false;
+    game.shotCountdown = 7;
+    // The finder's own records do not count: only the blobs the aim kept.
+    game.redFinder.blobs.resize(5);
+    const std::string want =
+        "{\"frame\": 12, \"redBlobs\": 2, \"blueBlobs\": 1, \"redAim\": [160.334961, 40, -1.57079637], "
+        "\"blueAim\": [0, 0, 0], \"redShot\": [1.00000001e-07, -2.5, 3], \"blueShot\": [null, null, -0], "
+        "\"redHit\": true, \"blueHit\": false, \"shotCountdown\": 7, "
+        "\"redCentroids\": [[10.5, 20.25], [0.100000001, 300]], \"blueCentroids\": [[0.333333343, 2]], "
+        "\"sounds\": [\"laser1.wav\", \"explode.wav\"]}";
+    EXPECT_EQ(frameJson(12, game, {"laser1.wav", "explode.wav"}), want);
+}
+
+TEST(FrameJson, SoundNamesAreJsonStrings) {
+    struct Case {
+        const char* name;
+        std::string sound;
+        std::string want;
+    };
+    const Case cases[] = {
+        {"plain", "laser2.wav", "\"laser2.wav\""},
+        {"quote and backslash", "a\"b\\c", "\"a\\\"b\\\\c\""},
+        {"control characters", std::string("x\n\ty") + '\x1f', "\"x\\u000a\\u0009y\\u001f\""},
+        {"bytes above 0x7f pass", "\xc3\xa9", "\"\xc3\xa9\""},
+    };
+    DuelGame game;
+    for (const Case& c : cases) {
+        const std::string line = frameJson(0, game, {c.sound});
+        const std::string tail = "\"sounds\": [" + c.want + "]}";
+        ASSERT_GE(line.size(), tail.size()) << c.name;
+        EXPECT_EQ(line.substr(line.size() - tail.size()), tail) << c.name;
+    }
+    EXPECT_EQ(frameJson(0, game, {}).substr(frameJson(0, game, {}).size() - 13), "\"sounds\": []}");
+}
+
+}  // namespace
