@@ -3,26 +3,33 @@
 //
 // Input: width and height (2 bytes each, 1 to 640 and 1 to 480), the two area
 // bounds (2 bytes each, signed), one flag byte (bit 0 holes, bit 1
-// approximation, bit 2 calibration view on), then the mask bytes (any
+// approximation, bit 2 short outlines kept aside), then the mask bytes (any
 // non-zero byte is foreground), repeated when the input runs short.
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 
+#include "core/Aim.h"
 #include "fuzz/Invariants.h"
 #include "platform/Images.h"
-#include "src/DuelApp.h"
+#include "vision/ContourFinder.h"
 
 using namespace camduel;
 using namespace camduel::fuzz;
 
 namespace {
 
-DuelApp& app() {
-    // One game object for the whole run: findAim keeps no state between
-    // calls apart from the calibration view's lists, which it clears.
-    static DuelApp* instance = new DuelApp();
+// One finder and one set of aim lists for the whole run, as a game keeps
+// them from frame to frame.
+struct Searcher {
+    vision::ContourFinder finder;
+    std::vector<vision::Blob> kept, dropped;
+    core::AimBuffers buffers;
+};
+
+Searcher& searcher() {
+    static Searcher* instance = new Searcher();
     return *instance;
 }
 
@@ -40,19 +47,20 @@ void runOne(const uint8_t* data, size_t size) {
     mask.allocate(width, height);
     mask.setFromPixels(pixels.data(), width, height);
 
-    DuelApp& game = app();
-    game.calibrating = (flags & 4) != 0;
-    vision::ContourFinder& finder = game.redFinder;
+    Searcher& search = searcher();
+    const bool calibrating = (flags & 4) != 0;
+    vision::ContourFinder& finder = search.finder;
     const int found = finder.findBlobs(mask, minArea, maxArea, gameMaxBlobs, (flags & 1) != 0, (flags & 2) != 0);
     require(found == static_cast<int>(finder.blobs.size()), "findBlobs returns the number of records");
     require(finder.blobCount == found, "blobCount equals the number of records");
     checkBlobRecords(finder.blobs, minArea, maxArea, gameMaxBlobs);
 
-    frame::Point aim{1.0f, 1.0f, 1.0f};
-    game.findAim(finder, aim);
-    checkAfterAim(finder.blobs, aim, gameMinOutlinePoints);
-    if (game.calibrating) {
-        for (const vision::Blob& dropped : game.redDropped)
+    const frame::Point aim = core::findAim(finder.blobs, search.kept, calibrating ? &search.dropped : nullptr,
+                                           search.buffers);
+    checkAfterAim(search.kept, aim, gameMinOutlinePoints);
+    if (calibrating) {
+        require(search.kept.size() + search.dropped.size() == finder.blobs.size(), "every blob kept or set aside");
+        for (const vision::Blob& dropped : search.dropped)
             require(dropped.points.size() < static_cast<size_t>(gameMinOutlinePoints), "only short outlines are dropped");
     }
 }

@@ -53,8 +53,8 @@ void runOne(const uint8_t* data, size_t size) {
     Game& g = game();
     DuelApp& app = g.app;
     ByteReader in(data, size);
-    for (float& adj : app.redAdj) adj = in.f32();
-    for (float& adj : app.bluAdj) adj = in.f32();
+    for (float& adj : app.game.redAdj) adj = in.f32();
+    for (float& adj : app.game.bluAdj) adj = in.f32();
 
     for (int f = 0; f < maxFramesPerInput && (f == 0 || in.remaining() > 0); ++f) {
         const int width = 1 + static_cast<int>(in.u16() % 400);
@@ -69,10 +69,13 @@ void runOne(const uint8_t* data, size_t size) {
         app.update();
         require(app.grabber.hasNewFrame(), "the update takes the frame");
 
-        checkBlobRecords(app.redFinder.blobs, gameMinArea, gameMaxArea, gameMaxBlobs);
-        checkBlobRecords(app.blueFinder.blobs, gameMinArea, gameMaxArea, gameMaxBlobs);
-        checkAfterAim(app.redFinder.blobs, app.redAim, gameMinOutlinePoints);
-        checkAfterAim(app.blueFinder.blobs, app.blueAim, gameMinOutlinePoints);
+        const core::DuelGame& game = app.game;
+        checkBlobRecords(game.redFinder.blobs, gameMinArea, gameMaxArea, gameMaxBlobs);
+        checkBlobRecords(game.blueFinder.blobs, gameMinArea, gameMaxArea, gameMaxBlobs);
+        checkBlobRecords(game.redBlobs, gameMinArea, gameMaxArea, gameMaxBlobs);
+        checkBlobRecords(game.blueBlobs, gameMinArea, gameMaxArea, gameMaxBlobs);
+        checkAfterAim(game.redBlobs, game.redAim, gameMinOutlinePoints);
+        checkAfterAim(game.blueBlobs, game.blueAim, gameMinOutlinePoints);
     }
 }
 

@@ -35,8 +35,8 @@ StartOffsets startOffsetsFromEnvironment() {
 void applyStartOffsets(DuelApp& app, const StartOffsets& offsets) {
     if (!offsets.given) return;
     for (int k = 0; k < 6; ++k) {
-        app.redAdj[k] = offsets.red[k];
-        app.bluAdj[k] = offsets.blue[k];
+        app.game.redAdj[k] = offsets.red[k];
+        app.game.bluAdj[k] = offsets.blue[k];
     }
 }
 

@@ -13,7 +13,6 @@
 
 using namespace camduel::frame;
 using namespace camduel::platform;
-using namespace camduel::vision;
 using namespace camduel;
 
 int main(int argc, char** argv) {

@@ -21,8 +21,9 @@
 
 using namespace camduel::frame;
 using namespace camduel::platform;
-using namespace camduel::vision;
 using namespace camduel;
+using camduel::core::Blob;
+using camduel::core::Point;
 
 namespace {
 
@@ -51,18 +52,21 @@ void fillBusyScene(DuelApp& app, int blobsPerPlayer = 10) {
     // half of the 320x240 camera area, red in the lower. Like the outer
     // contours of one mask, a player's blobs do not overlap.
     busyPoints = 0;
+    core::DuelGame& game = app.game;
+    game.blueBlobs.clear();
+    game.redBlobs.clear();
     for (int i = 0; i < blobsPerPlayer; ++i) {
         const int n = 500 + i * 1500 / 9;
         const float cx = 32.0f + 64.0f * (i % 5);
         const float cy = 30.0f + 60.0f * (i / 5);
-        app.blueFinder.blobs.push_back(wobblyBlob(cx, cy, 21.0f, 9 + i, n, 0.3f * i));
-        app.redFinder.blobs.push_back(wobblyBlob(cx, cy + 120.0f, 21.0f, 11 + i, n, 0.7f * i));
+        game.blueBlobs.push_back(wobblyBlob(cx, cy, 21.0f, 9 + i, n, 0.3f * i));
+        game.redBlobs.push_back(wobblyBlob(cx, cy + 120.0f, 21.0f, 11 + i, n, 0.7f * i));
         busyPoints += 2 * n;
     }
-    app.redAim = Point{120.0f, 150.0f, 0.8f};
-    app.blueAim = Point{200.0f, 80.0f, 2.5f};
-    app.redShot = Point{160.0f, 140.0f, 0.8f};
-    app.blueShot = Point{150.0f, 100.0f, 2.5f};
+    game.redAim = Point{120.0f, 150.0f, 0.8f};
+    game.blueAim = Point{200.0f, 80.0f, 2.5f};
+    game.redShot = Point{160.0f, 140.0f, 0.8f};
+    game.blueShot = Point{150.0f, 100.0f, 2.5f};
 }
 
 void displayPass(DuelApp& app) {
@@ -96,9 +100,8 @@ BENCHMARK(BM_DisplayPassBusy)->Arg(10)->Arg(4)->Arg(1)->Unit(benchmark::kMicrose
 // pass after each camera frame; with 0 the picture stays.
 void BM_DisplayPassCalibration(benchmark::State& state) {
     DuelApp app;
-    fillBusyScene(app);
     app.keyPressed('\t');
-    std::vector<unsigned char> frame(DuelApp::maskBytes);
+    std::vector<unsigned char> frame(3 * DuelApp::frameWidth * DuelApp::frameHeight);
     for (int y = 0; y < DuelApp::frameHeight; ++y) {
         for (int x = 0; x < DuelApp::frameWidth; ++x) {
             unsigned char* p = &frame[3 * (y * DuelApp::frameWidth + x)];
@@ -109,15 +112,14 @@ void BM_DisplayPassCalibration(benchmark::State& state) {
             p[2] = red ? 0 : blue ? 200 : 90;
         }
     }
-    app.redMaskPixels.reset(new unsigned char[DuelApp::maskBytes]);
-    app.blueMaskPixels.reset(new unsigned char[DuelApp::maskBytes]);
-    app.segmentFrame(frame.data());
-    app.calibrationView.showFrame(frame.data(), app.redMaskPixels.get(), app.blueMaskPixels.get());
+    core::DuelGame& game = app.game;
+    game.step(core::RgbView{frame.data(), DuelApp::frameWidth, DuelApp::frameHeight, 3 * DuelApp::frameWidth});
+    fillBusyScene(app);
+    auto showFrame = [&] { game.calibrationView.showFrame(game.lastFrame.data(), game.redMask.data(), game.blueMask.data()); };
+    showFrame();
     const bool newFrameEachPass = state.range(0) != 0;
     for (auto _ : state) {
-        if (newFrameEachPass) {
-            app.calibrationView.showFrame(frame.data(), app.redMaskPixels.get(), app.blueMaskPixels.get());
-        }
+        if (newFrameEachPass) showFrame();
         displayPass(app);
     }
     state.counters["outline_points"] = busyPoints;
@@ -155,8 +157,8 @@ void GLAPIENTRY onCombine(GLdouble c[3], void*[4], GLfloat[4], void** out) {
 // only collects the primitives.
 void tessellateScene(const DuelApp& app, Collected& out, std::vector<double>& coords) {
     collecting = &out;
-    for (const ContourFinder* f : {&app.blueFinder, &app.redFinder}) {
-        for (const Blob& b : f->blobs) {
+    for (const std::vector<Blob>* blobs : {&app.game.blueBlobs, &app.game.redBlobs}) {
+        for (const Blob& b : *blobs) {
             coords.clear();
             coords.reserve((b.points.size() + 1) * 3);
             for (const Point& p : b.points) coords.insert(coords.end(), {p.x, p.y, 0.0});

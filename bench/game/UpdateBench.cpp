@@ -17,17 +17,21 @@
 
 #include <opencv2/imgproc.hpp>
 
-#include "platform/FrameSource.h"
-#include "src/DuelApp.h"
+#include "core/Aim.h"
+#include "core/DuelGame.h"
 #include "core/RuleSegmentation.h"
+#include "frame/DrawState.h"
+#include "platform/FrameSource.h"
+#include "platform/Images.h"
 #include "reference/LiteralSteps.h"
 #include "reference/ReferenceFinder.h"
-#include "frame/DrawState.h"
+#include "src/DuelApp.h"
 
 using namespace camduel::frame;
 using namespace camduel::platform;
-using namespace camduel::vision;
 using namespace camduel;
+using camduel::core::Blob;
+using camduel::core::Point;
 
 namespace {
 
@@ -118,15 +122,15 @@ void BM_DuelAppUpdate(benchmark::State& state) {
         app.update();
         state.PauseTiming();
         outlinePoints = blobs = 0;
-        for (const ContourFinder* f : {&app.redFinder, &app.blueFinder}) {
-            for (const Blob& b : f->blobs) outlinePoints += b.points.size(), ++blobs;
+        for (const std::vector<Blob>* kept : {&app.game.redBlobs, &app.game.blueBlobs}) {
+            for (const Blob& b : *kept) outlinePoints += b.points.size(), ++blobs;
         }
         state.ResumeTiming();
     }
     state.counters["blobs"] = double(blobs);
     size_t shortest = SIZE_MAX, longest = 0;
-    for (const ContourFinder* f : {&app.redFinder, &app.blueFinder}) {
-        for (const Blob& b : f->blobs) shortest = std::min(shortest, b.points.size()), longest = std::max(longest, b.points.size());
+    for (const std::vector<Blob>* kept : {&app.game.redBlobs, &app.game.blueBlobs}) {
+        for (const Blob& b : *kept) shortest = std::min(shortest, b.points.size()), longest = std::max(longest, b.points.size());
     }
     state.counters["shortestOutline"] = double(shortest);
     state.counters["longestOutline"] = double(longest);
@@ -152,35 +156,52 @@ void literalFindAim(std::vector<Blob>& blobs, Point& aim) {
     aim = core::sharpestTurn(blobs);
 }
 
+// The update as first written keeps buffers of its own: masks of three bytes
+// per pixel, a colour image and the grey images converted from it, and the
+// blob lists; the game's state (offsets, aims, shots, hits) and its shot and
+// hit steps are a core game's.
+struct LiteralGame {
+    core::DuelGame game;
+    std::vector<unsigned char> redMask = std::vector<unsigned char>(320 * 240 * 3);
+    std::vector<unsigned char> blueMask = std::vector<unsigned char>(320 * 240 * 3);
+    ColorImage maskColorImg;
+    GrayscaleImage redGrayImg, blueGrayImg;
+    std::vector<Blob> redBlobs, blueBlobs;
+
+    LiteralGame() {
+        maskColorImg.allocate(320, 240);
+        redGrayImg.allocate(320, 240);
+        blueGrayImg.allocate(320, 240);
+    }
+};
+
 // Steps 4 to 15 of an update as first written, on a camera frame: literal
 // masks, the colour image's copy and grey conversion, the original blob
 // search, the literal aim, then the game's own shots and hit tests.
-void literalFrameSteps(DuelApp& app, const unsigned char* pixels) {
-    reference::literalMasks(pixels, 320 * 240, app.redAdj, app.bluAdj, app.redMaskPixels.get(),
-                            app.blueMaskPixels.get());
-    app.maskColorImg.setFromPixels(app.redMaskPixels.get(), 320, 240);
-    app.redGrayImg = app.maskColorImg;
-    app.maskColorImg.setFromPixels(app.blueMaskPixels.get(), 320, 240);
-    app.blueGrayImg = app.maskColorImg;
-    for (ContourFinder* finder : {&app.blueFinder, &app.redFinder}) {
-        const GrayscaleImage& grey = finder == &app.blueFinder ? app.blueGrayImg : app.redGrayImg;
-        finder->blobs = reference::findBlobs(grey, 20, 27200, 10, false, false);
-        finder->blobCount = int(finder->blobs.size());
-    }
-    literalFindAim(app.blueFinder.blobs, app.blueAim);
-    literalFindAim(app.redFinder.blobs, app.redAim);
-    app.advanceShot(app.blueShot, app.blueAim, false);
-    app.advanceShot(app.redShot, app.redAim, true);
-    app.testHits(app.blueFinder, app.redShot, true);
-    app.testHits(app.redFinder, app.blueShot, false);
+void literalFrameSteps(LiteralGame& g, const unsigned char* pixels) {
+    core::DuelGame& game = g.game;
+    reference::literalMasks(pixels, 320 * 240, game.redAdj, game.bluAdj, g.redMask.data(), g.blueMask.data());
+    g.maskColorImg.setFromPixels(g.redMask.data(), 320, 240);
+    g.redGrayImg = g.maskColorImg;
+    g.maskColorImg.setFromPixels(g.blueMask.data(), 320, 240);
+    g.blueGrayImg = g.maskColorImg;
+    g.blueBlobs = reference::findBlobs(g.blueGrayImg, 20, 27200, 10, false, false);
+    g.redBlobs = reference::findBlobs(g.redGrayImg, 20, 27200, 10, false, false);
+    literalFindAim(g.blueBlobs, game.blueAim);
+    literalFindAim(g.redBlobs, game.redAim);
+    core::StepSounds sounds;
+    game.advanceShot(game.blueShot, game.blueAim, false, sounds);
+    game.advanceShot(game.redShot, game.redAim, true, sounds);
+    game.testHits(g.blueBlobs, game.redShot, true, sounds);
+    game.testHits(g.redBlobs, game.blueShot, false, sounds);
 }
 
 // The whole literal update, with the same camera hand-over as update().
-void literalUpdate(DuelApp& app) {
+void literalUpdate(VideoGrabber& grabber, LiteralGame& literal) {
     setBackgroundColor(100, 100, 100);
-    app.grabber.pollFrame();
-    if (!app.grabber.hasNewFrame()) return;
-    literalFrameSteps(app, app.grabber.getFramePixels());
+    grabber.pollFrame();
+    if (!grabber.hasNewFrame()) return;
+    literalFrameSteps(literal, grabber.getFramePixels());
 }
 
 bool sameBlobs(const std::vector<Blob>& a, const std::vector<Blob>& b) {
@@ -197,20 +218,23 @@ bool sameBlobs(const std::vector<Blob>& a, const std::vector<Blob>& b) {
     return true;
 }
 
-// Whether two games that ran the same frames hold the same bits everywhere
-// an update writes.
-bool sameState(DuelApp& a, DuelApp& b) {
+// Whether a game and the literal steps that ran the same frames hold the
+// same bits everywhere an update writes.
+bool sameState(const core::DuelGame& a, LiteralGame& b) {
     const int pixels = 320 * 240;
-    return std::memcmp(a.redMaskPixels.get(), b.redMaskPixels.get(), DuelApp::maskBytes) == 0 &&
-           std::memcmp(a.blueMaskPixels.get(), b.blueMaskPixels.get(), DuelApp::maskBytes) == 0 &&
-           std::memcmp(a.redGrayImg.getPixels(), b.redGrayImg.getPixels(), pixels) == 0 &&
-           std::memcmp(a.blueGrayImg.getPixels(), b.blueGrayImg.getPixels(), pixels) == 0 &&
-           sameBlobs(a.redFinder.blobs, b.redFinder.blobs) && sameBlobs(a.blueFinder.blobs, b.blueFinder.blobs) &&
-           std::memcmp(&a.redAim, &b.redAim, sizeof(Point)) == 0 &&
-           std::memcmp(&a.blueAim, &b.blueAim, sizeof(Point)) == 0 &&
-           std::memcmp(&a.redShot, &b.redShot, sizeof(Point)) == 0 &&
-           std::memcmp(&a.blueShot, &b.blueShot, sizeof(Point)) == 0 && a.shotCountdown == b.shotCountdown &&
-           a.redHit == b.redHit && a.blueHit == b.blueHit;
+    bool sameMasks = true;
+    for (int i = 0; i < pixels; ++i) {
+        sameMasks = sameMasks && a.redMask[i] == b.redMask[3 * i] && a.blueMask[i] == b.blueMask[3 * i];
+    }
+    const core::DuelGame& g = b.game;
+    return sameMasks && std::memcmp(a.redMask.data(), b.redGrayImg.getPixels(), pixels) == 0 &&
+           std::memcmp(a.blueMask.data(), b.blueGrayImg.getPixels(), pixels) == 0 &&
+           sameBlobs(a.redBlobs, b.redBlobs) && sameBlobs(a.blueBlobs, b.blueBlobs) &&
+           std::memcmp(&a.redAim, &g.redAim, sizeof(Point)) == 0 &&
+           std::memcmp(&a.blueAim, &g.blueAim, sizeof(Point)) == 0 &&
+           std::memcmp(&a.redShot, &g.redShot, sizeof(Point)) == 0 &&
+           std::memcmp(&a.blueShot, &g.blueShot, sizeof(Point)) == 0 && a.shotCountdown == g.shotCountdown &&
+           a.redHit == g.redHit && a.blueHit == g.blueHit;
 }
 
 // A game on the repeating busy frame, set up as main() would.
@@ -232,26 +256,27 @@ struct FedGame {
 // that over a whole shot cycle it leaves the game in the same state, bit
 // for bit, as update() does.
 void BM_DuelAppUpdateLiteral(benchmark::State& state) {
-    FedGame literal, game;
-    if (!literal.open || !game.open) {
+    FedGame literalFeed, game;
+    LiteralGame literal;
+    if (!literalFeed.open || !game.open) {
         state.SkipWithError("grabber did not open");
         return;
     }
     for (int frame = 0; frame < 25; ++frame) {
-        literal.app.grabber.waitForFrame(1000);
+        literalFeed.app.grabber.waitForFrame(1000);
         game.app.grabber.waitForFrame(1000);
-        literalUpdate(literal.app);
+        literalUpdate(literalFeed.app.grabber, literal);
         game.app.update();
-        if (!sameState(literal.app, game.app)) {
+        if (!sameState(game.app.game, literal)) {
             state.SkipWithError("the literal update and update() disagree");
             return;
         }
     }
     for (auto _ : state) {
         state.PauseTiming();
-        literal.app.grabber.waitForFrame(1000);
+        literalFeed.app.grabber.waitForFrame(1000);
         state.ResumeTiming();
-        literalUpdate(literal.app);
+        literalUpdate(literalFeed.app.grabber, literal);
     }
 }
 BENCHMARK(BM_DuelAppUpdateLiteral)->Unit(benchmark::kMicrosecond);
@@ -295,35 +320,34 @@ double threadCpuSeconds() {
 // same moments of a shared machine. The stages are update()'s steps 5 to
 // 15 on the same frame (the camera hand-over is left out of all three).
 void BM_UpdateSideBySide(benchmark::State& state) {
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    FedGame game, literal;
-    if (!game.open || !literal.open) {
-        state.SkipWithError("grabber did not open");
-        return;
-    }
     const cv::Mat rgb = busyFrameRgb();
+    const core::RgbView frame{rgb.data, 320, 240, 960};
     const unsigned char* pixels = rgb.data;
+    core::DuelGame game;
+    core::AimBuffers buffers;
+    LiteralGame literal;
     cv::Mat redMask, blueMask;
     std::vector<std::vector<cv::Point>> redContours, blueContours;
     enum { segmentation, findBlobs, findAim, shotsAndHits, literalSteps, bare, timed };
     double spent[timed] = {};
-    DuelApp& app = game.app;
+    const core::ConstMaskView redView{game.redMask.data(), 320, 240, 320}, blueView{game.blueMask.data(), 320, 240, 320};
     for (auto _ : state) {
         const double t0 = threadCpuSeconds();
-        app.segmentFrame(pixels);
+        game.segmentFrame(frame);
         const double t1 = threadCpuSeconds();
-        app.blueFinder.findBlobs(app.blueGrayImg, 20, 27200, 10, false, false);
-        app.redFinder.findBlobs(app.redGrayImg, 20, 27200, 10, false, false);
+        game.blueFinder.findBlobs(blueView, 20, 27200, 10, false, false);
+        game.redFinder.findBlobs(redView, 20, 27200, 10, false, false);
         const double t2 = threadCpuSeconds();
-        app.findAim(app.blueFinder, app.blueAim);
-        app.findAim(app.redFinder, app.redAim);
+        game.blueAim = core::findAim(game.blueFinder.blobs, game.blueBlobs, nullptr, buffers);
+        game.redAim = core::findAim(game.redFinder.blobs, game.redBlobs, nullptr, buffers);
         const double t3 = threadCpuSeconds();
-        app.advanceShot(app.blueShot, app.blueAim, false);
-        app.advanceShot(app.redShot, app.redAim, true);
-        app.testHits(app.blueFinder, app.redShot, true);
-        app.testHits(app.redFinder, app.blueShot, false);
+        core::StepSounds sounds;
+        game.advanceShot(game.blueShot, game.blueAim, false, sounds);
+        game.advanceShot(game.redShot, game.redAim, true, sounds);
+        game.testHits(game.blueBlobs, game.redShot, true, sounds);
+        game.testHits(game.redBlobs, game.blueShot, false, sounds);
         const double t4 = threadCpuSeconds();
-        literalFrameSteps(literal.app, pixels);
+        literalFrameSteps(literal, pixels);
         const double t5 = threadCpuSeconds();
         bareCalls(rgb, redMask, blueMask, redContours, blueContours);
         benchmark::DoNotOptimize(redContours.data());
@@ -331,7 +355,7 @@ void BM_UpdateSideBySide(benchmark::State& state) {
         const double marks[] = {t0, t1, t2, t3, t4, t5, t6};
         for (int s = 0; s < timed; ++s) spent[s] += marks[s + 1] - marks[s];
     }
-    if (!sameState(game.app, literal.app)) {
+    if (!sameState(game, literal)) {
         state.SkipWithError("the staged update and the literal steps disagree");
         return;
     }
@@ -354,40 +378,43 @@ BENCHMARK(BM_UpdateSideBySide)->Unit(benchmark::kMicrosecond);
 // The stages of one update on the same frame, each on its own, to show where
 // the time of an update goes.
 struct StagedGame {
-    DuelApp app;
+    core::DuelGame game;
+    core::AimBuffers buffers;
     std::vector<unsigned char> frame;
+    // The former route to grey images: masks of three bytes per pixel and a
+    // colour image converted to grey.
+    std::vector<unsigned char> redRgb = std::vector<unsigned char>(320 * 240 * 3);
+    std::vector<unsigned char> blueRgb = std::vector<unsigned char>(320 * 240 * 3);
+    ColorImage maskColorImg;
+    GrayscaleImage redGrayImg, blueGrayImg;
     std::vector<Blob> freshRed, freshBlue;
 
     StagedGame() {
-        setenv("SDL_AUDIODRIVER", "dummy", 0);
         cv::Mat rgb = busyFrameRgb();
         frame.assign(rgb.data, rgb.data + rgb.total() * 3);
-        app.grabber.setFrameSource(std::make_unique<RepeatingSource>(cv::Mat()));
-        app.maskColorImg.allocate(320, 240);
-        app.redGrayImg.allocate(320, 240);
-        app.blueGrayImg.allocate(320, 240);
-        app.redMaskPixels.reset(new unsigned char[DuelApp::maskBytes]);
-        app.blueMaskPixels.reset(new unsigned char[DuelApp::maskBytes]);
-        greyImages();
-        app.blueFinder.findBlobs(app.blueGrayImg, 20, 27200, 10, false, false);
-        app.redFinder.findBlobs(app.redGrayImg, 20, 27200, 10, false, false);
-        freshRed = app.redFinder.blobs;
-        freshBlue = app.blueFinder.blobs;
+        maskColorImg.allocate(320, 240);
+        redGrayImg.allocate(320, 240);
+        blueGrayImg.allocate(320, 240);
+        using namespace camduel::rule_segmentation;
+        segment(frame.data(), 320 * 240, rangesOf(colour_rule::ColourRule(colour_rule::redBase, game.redAdj)),
+                rangesOf(colour_rule::ColourRule(colour_rule::blueBase, game.bluAdj)),
+                Outputs{game.redMask.data(), game.blueMask.data(), redRgb.data(), blueRgb.data()});
+        findBlobs();
+        freshRed = game.redFinder.blobs;
+        freshBlue = game.blueFinder.blobs;
     }
-    void greyImages() {
-        app.segmentFrame(frame.data());
-        app.maskColorImg.setFromPixels(app.redMaskPixels.get(), 320, 240);
-        app.redGrayImg = app.maskColorImg;
-        app.maskColorImg.setFromPixels(app.blueMaskPixels.get(), 320, 240);
-        app.blueGrayImg = app.maskColorImg;
+    core::RgbView view() const { return core::RgbView{frame.data(), 320, 240, 960}; }
+    void findBlobs() {
+        game.blueFinder.findBlobs(core::ConstMaskView{game.blueMask.data(), 320, 240, 320}, 20, 27200, 10, false, false);
+        game.redFinder.findBlobs(core::ConstMaskView{game.redMask.data(), 320, 240, 320}, 20, 27200, 10, false, false);
     }
 };
 
 void BM_StageSegmentation(benchmark::State& state) {
     StagedGame game;
     for (auto _ : state) {
-        game.app.segmentFrame(game.frame.data());
-        benchmark::DoNotOptimize(game.app.redMaskPixels.get());
+        game.game.segmentFrame(game.view());
+        benchmark::DoNotOptimize(game.game.redMask.data());
     }
 }
 BENCHMARK(BM_StageSegmentation)->Unit(benchmark::kMicrosecond);
@@ -397,13 +424,13 @@ BENCHMARK(BM_StageSegmentation)->Unit(benchmark::kMicrosecond);
 void BM_SegmentationVariant(benchmark::State& state, int64_t variant) {
     using namespace camduel::rule_segmentation;
     StagedGame game;
-    const colour_rule::ColourRule redRule(colour_rule::redBase, game.app.redAdj);
-    const colour_rule::ColourRule blueRule(colour_rule::blueBase, game.app.bluAdj);
+    const colour_rule::ColourRule redRule(colour_rule::redBase, game.game.redAdj);
+    const colour_rule::ColourRule blueRule(colour_rule::blueBase, game.game.bluAdj);
     const ChannelRanges red = rangesOf(redRule), blue = rangesOf(blueRule);
-    Outputs out{game.app.redGrayImg.getPixels(), game.app.blueGrayImg.getPixels(), nullptr, nullptr};
+    Outputs out{game.game.redMask.data(), game.game.blueMask.data(), nullptr, nullptr};
     if (state.range(0) == 1) {
-        out.redRgb = game.app.redMaskPixels.get();
-        out.blueRgb = game.app.blueMaskPixels.get();
+        out.redRgb = game.redRgb.data();
+        out.blueRgb = game.blueRgb.data();
     }
     forceVariant(variant);
     for (auto _ : state) {
@@ -429,20 +456,17 @@ const bool variantsRegistered = [] {
 void BM_StageGreyImages(benchmark::State& state) {
     StagedGame game;
     for (auto _ : state) {
-        game.app.maskColorImg.setFromPixels(game.app.redMaskPixels.get(), 320, 240);
-        game.app.redGrayImg = game.app.maskColorImg;
-        game.app.maskColorImg.setFromPixels(game.app.blueMaskPixels.get(), 320, 240);
-        game.app.blueGrayImg = game.app.maskColorImg;
+        game.maskColorImg.setFromPixels(game.redRgb.data(), 320, 240);
+        game.redGrayImg = game.maskColorImg;
+        game.maskColorImg.setFromPixels(game.blueRgb.data(), 320, 240);
+        game.blueGrayImg = game.maskColorImg;
     }
 }
 BENCHMARK(BM_StageGreyImages)->Unit(benchmark::kMicrosecond);
 
 void BM_StageFindBlobs(benchmark::State& state) {
     StagedGame game;
-    for (auto _ : state) {
-        game.app.blueFinder.findBlobs(game.app.blueGrayImg, 20, 27200, 10, false, false);
-        game.app.redFinder.findBlobs(game.app.redGrayImg, 20, 27200, 10, false, false);
-    }
+    for (auto _ : state) game.findBlobs();
 }
 BENCHMARK(BM_StageFindBlobs)->Unit(benchmark::kMicrosecond);
 
@@ -450,12 +474,9 @@ void BM_StageFindAim(benchmark::State& state) {
     StagedGame game;
     size_t points = 0;
     for (auto _ : state) {
-        state.PauseTiming();
-        game.app.redFinder.blobs = game.freshRed;
-        game.app.blueFinder.blobs = game.freshBlue;
-        state.ResumeTiming();
-        game.app.findAim(game.app.blueFinder, game.app.blueAim);
-        game.app.findAim(game.app.redFinder, game.app.redAim);
+        // The found lists are only read: nothing to restore between rounds.
+        game.game.blueAim = core::findAim(game.freshBlue, game.game.blueBlobs, nullptr, game.buffers);
+        game.game.redAim = core::findAim(game.freshRed, game.game.redBlobs, nullptr, game.buffers);
     }
     for (const Blob& b : game.freshRed) points += b.points.size();
     for (const Blob& b : game.freshBlue) points += b.points.size();
@@ -485,13 +506,11 @@ void BM_FindAimPerPoint(benchmark::State& state) {
         fresh[size_t(b)].points = ring(n / 4, 80 + 40 * b, 120);
         fresh[size_t(b)].pointCount = n / 4;
     }
-    DuelApp app;
+    std::vector<Blob> kept;
+    core::AimBuffers buffers;
     for (auto _ : state) {
-        state.PauseTiming();
-        app.redFinder.blobs = fresh;
-        state.ResumeTiming();
-        app.findAim(app.redFinder, app.redAim);
-        benchmark::DoNotOptimize(app.redAim);
+        const Point aim = core::findAim(fresh, kept, nullptr, buffers);
+        benchmark::DoNotOptimize(aim);
     }
     state.counters["outlinePoints"] = double(n);
     state.counters["timePerPoint"] =

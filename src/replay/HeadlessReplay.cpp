@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "core/FrameJson.h"
 #include "platform/FileNames.h"
 #include "platform/FileWrite.h"
 #include "platform/SoundPlayer.h"
 #include "src/DuelApp.h"
-#include "src/replay/FrameJson.h"
 #include "src/replay/FrameRecorder.h"
 #include "src/replay/ReplayInput.h"
 #include "src/replay/ReplayStart.h"
@@ -24,7 +24,6 @@ namespace camduel {
 
 using namespace camduel::frame;
 using namespace camduel::platform;
-using namespace camduel::vision;
 
 namespace {
 
@@ -97,7 +96,7 @@ int runHeadless(const ReplayOptions& options) {
                 if (!app.grabber.hasNewFrame()) continue;
                 if (recorder)
                     recorder->record(app.grabber.getFramePixels(), app.grabber.getWidth(), app.grabber.getHeight());
-                const std::string line = frameJson(frame, app, sounds) + "\n";
+                const std::string line = frameJson(frame, app.game, sounds) + "\n";
                 if (!writeAll(jsonFd, line.data(), line.size())) {
                     // A reader that has gone (| head) is no error of ours to
                     // explain; anything else is.

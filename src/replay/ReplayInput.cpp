@@ -19,7 +19,6 @@ namespace camduel {
 
 using namespace camduel::frame;
 using namespace camduel::platform;
-using namespace camduel::vision;
 
 std::optional<ReplayFailure> probeInput(const std::string& input) {
     // Anything with a '%' may be a pattern, which names no file of its own. A

@@ -19,7 +19,6 @@ namespace camduel {
 
 using namespace camduel::frame;
 using namespace camduel::platform;
-using namespace camduel::vision;
 
 namespace {
 

@@ -19,6 +19,8 @@
 
 namespace {
 
+using camduel::core::CalibrationView;
+using camduel::core::PanelText;
 using drawtest::rgbFromHex;
 using drawtest::Snapshot;
 using drawtest::toString;
@@ -122,18 +124,18 @@ TEST_F(CalibrationWindow, ViewOffIsTheGamePictureAndTabTwiceRestoresIt) {
     std::string where;
     EXPECT_TRUE(samePicture(game, restored, where)) << "after Tab twice: " << where;
     // The per-frame results behind the picture are the same too.
-    EXPECT_EQ(plain.app->redAim.x, toggled.app->redAim.x);
-    EXPECT_EQ(plain.app->redAim.z, toggled.app->redAim.z);
-    EXPECT_EQ(plain.app->blueAim.y, toggled.app->blueAim.y);
-    EXPECT_EQ(plain.app->redFinder.blobs.size(), toggled.app->redFinder.blobs.size());
-    EXPECT_EQ(plain.app->shotCountdown, toggled.app->shotCountdown);
+    EXPECT_EQ(plain.app->game.redAim.x, toggled.app->game.redAim.x);
+    EXPECT_EQ(plain.app->game.redAim.z, toggled.app->game.redAim.z);
+    EXPECT_EQ(plain.app->game.blueAim.y, toggled.app->game.blueAim.y);
+    EXPECT_EQ(plain.app->game.redBlobs.size(), toggled.app->game.redBlobs.size());
+    EXPECT_EQ(plain.app->game.shotCountdown, toggled.app->game.shotCountdown);
 }
 
 TEST_F(CalibrationWindow, ShowsTheFrameBothMasksAndKeptAndDroppedOutlines) {
     Game g;
     // Red B < 60 and blue R < 75 let (72, 50, 57) through both rules.
-    g.app->redAdj[2] = 50;
-    g.app->bluAdj[0] = 30;
+    g.app->game.redAdj[2] = 50;
+    g.app->game.bluAdj[0] = 30;
     g.app->keyPressed('\t');
     g.deliver(fixturePicture());
     g.render();
@@ -173,8 +175,8 @@ TEST_F(CalibrationWindow, ShowsTheFrameBothMasksAndKeptAndDroppedOutlines) {
     EXPECT_EQ(s.at(1020, kHeight - 2), kPanel);
     EXPECT_GT(s.count(kText, 0, panelTop, kWidth, kHeight), 500);
     EXPECT_EQ(s.count(kBackdrop, 0, panelTop, kWidth, kHeight), 0);
-    EXPECT_EQ(g.app->calibrationView.redMaskPixels(), 90 * 60 + 20 * 20 + 30 * 20);
-    EXPECT_EQ(g.app->calibrationView.blueMaskPixels(), 80 * 70 + 30 * 20);
+    EXPECT_EQ(g.app->game.calibrationView.redMaskPixels(), 90 * 60 + 20 * 20 + 30 * 20);
+    EXPECT_EQ(g.app->game.calibrationView.blueMaskPixels(), 80 * 70 + 30 * 20);
 }
 
 TEST_F(CalibrationWindow, HoverReadsThePixelAndEachRulesVerdict) {
@@ -200,7 +202,7 @@ TEST_F(CalibrationWindow, HoverReadsThePixelAndEachRulesVerdict) {
     for (const Case& c : cases) {
         g.app->mouseMoved(c.windowX, c.windowY);
         g.render();
-        const PanelText& t = g.app->calibrationView.shownText();
+        const PanelText& t = g.app->game.calibrationView.shownText();
         ASSERT_EQ(t.common.size(), 3u);
         EXPECT_EQ(t.common[1].rfind(c.common, 0), 0u) << c.name << ": " << t.common[1];
         EXPECT_EQ(t.red.back(), c.red) << c.name;
@@ -239,8 +241,8 @@ TEST_F(CalibrationWindow, EyedropperWidensTheClickedRuleAndPrintsLikeTheKeys) {
         g.app->mousePressed(c.windowX, c.windowY, c.button);
         EXPECT_EQ(testing::internal::GetCapturedStdout(), c.console) << c.name;
         for (int k = 0; k < 6; ++k) {
-            EXPECT_EQ(g.app->redAdj[k], c.red[k]) << c.name << " redAdj[" << k << "]";
-            EXPECT_EQ(g.app->bluAdj[k], c.blue[k]) << c.name << " bluAdj[" << k << "]";
+            EXPECT_EQ(g.app->game.redAdj[k], c.red[k]) << c.name << " redAdj[" << k << "]";
+            EXPECT_EQ(g.app->game.bluAdj[k], c.blue[k]) << c.name << " bluAdj[" << k << "]";
         }
         if (first) g.render();  // from now on the view shows the frame
         first = false;
@@ -251,7 +253,7 @@ TEST_F(CalibrationWindow, EyedropperWidensTheClickedRuleAndPrintsLikeTheKeys) {
     g.render();
     const Snapshot s;
     EXPECT_EQ(s.at(win(210), win(30)), kOrange) << toString(s.at(win(210), win(30)));
-    EXPECT_EQ(g.app->redMaskPixels[3 * (320 * 30 + 210)], 255);
+    EXPECT_EQ(g.app->game.redMask[320 * 30 + 210], 255);
 }
 
 }  // namespace
@@ -301,7 +303,7 @@ TEST_F(CalibrationWindow, PanelKeepsClearOfThePointer) {
         }
         g.render();
         const Snapshot s;
-        EXPECT_EQ(g.app->calibrationView.shownPanelPlace(), c.place);
+        EXPECT_EQ(g.app->game.calibrationView.shownPanelPlace(), c.place);
         // The panel's band holds nothing but the panel and its text.
         const int top = panelTop(c.place), bottom = top + CalibrationView::panelHeight;
         const int text = s.count(kText, 0, top, kWidth, bottom);
@@ -309,7 +311,7 @@ TEST_F(CalibrationWindow, PanelKeepsClearOfThePointer) {
         EXPECT_EQ(s.count(kPanel, 0, top, kWidth, bottom) + text, kWidth * CalibrationView::panelHeight);
         EXPECT_EQ(s.at(win(230), win(5)), c.seenAtTopEdge) << toString(s.at(win(230), win(5)));
         EXPECT_EQ(s.at(win(230), win(235)), c.seenAtBottomEdge) << toString(s.at(win(230), win(235)));
-        const std::string& readOut = g.app->calibrationView.shownText().common[1];
+        const std::string& readOut = g.app->game.calibrationView.shownText().common[1];
         if (!c.pointing) {
             EXPECT_EQ(readOut.rfind("point at the picture", 0), 0u) << readOut;
             continue;
@@ -405,15 +407,15 @@ TEST_F(CalibrationWindow, PointerLeavingTheWindowClearsTheReadOut) {
     };
 
     glutWarpPointer(win(40), win(60));
-    ASSERT_TRUE(pumpUntil([&] { return g.app->hovering && g.app->hoverWindowY == win(60); }))
+    ASSERT_TRUE(pumpUntil([&] { return g.app->game.hovering && g.app->game.hoverWindowY == win(60); }))
         << "the pointer's move into the window never arrived";
     g.render();
-    const PanelText& t = g.app->calibrationView.shownText();
+    const PanelText& t = g.app->game.calibrationView.shownText();
     EXPECT_EQ(t.common[1].rfind("pixel (40, 60): R 200 G 30 B 0", 0), 0u) << t.common[1];
     EXPECT_EQ(t.red.back(), "pixel passes");
 
     glutWarpPointer(kWidth + 100, 10);  // right of the window, still on the screen
-    EXPECT_TRUE(pumpUntil([&] { return !g.app->hovering; })) << "leaving the window did not clear the pointer";
+    EXPECT_TRUE(pumpUntil([&] { return !g.app->game.hovering; })) << "leaving the window did not clear the pointer";
     g.render();
     EXPECT_EQ(t.common[1].rfind("point at the picture", 0), 0u) << t.common[1];
     EXPECT_EQ(t.red.back(), "pixel: -");
@@ -432,7 +434,7 @@ TEST_F(CalibrationWindow, PanelSaysWhyAnObjectGivesNoBlob) {
     g.app->keyPressed('\t');
     g.deliver(p);
     g.render();
-    const PanelText& t = g.app->calibrationView.shownText();
+    const PanelText& t = g.app->game.calibrationView.shownText();
     ASSERT_GE(t.red.size(), 5u);
     ASSERT_GE(t.blue.size(), 5u);
     EXPECT_EQ(t.red[3].rfind("mask 2259 px, 1 blob, longest ", 0), 0u) << t.red[3];

@@ -1,6 +1,6 @@
 // The duel's picture, drawn by DuelApp::draw into a real GLUT window from
-// hand-made blobs, aims, shots and hit flags (setup is never called, so no
-// camera or sound is involved).
+// hand-made blobs, aims, shots and hit flags in its game (setup is never
+// called, so no camera or sound is involved).
 
 #include <cmath>
 #include <string>
@@ -13,8 +13,9 @@
 
 using namespace camduel::frame;
 using namespace camduel::platform;
-using namespace camduel::vision;
 using namespace camduel;
+using camduel::core::Blob;
+using camduel::core::Point;
 
 using drawtest::Rgb;
 using drawtest::rgbFromHex;
@@ -123,10 +124,10 @@ TEST_F(Scene, BlobColourFollowsPlayerAndHitFlag) {
     for (const Case& c : cases) {
         DuelApp app;
         // Two blobs per player: the flag whitens all of that player's blobs.
-        app.blueFinder.blobs = {rectBlob(50, 50, 50, 30), rectBlob(20, 150, 30, 30)};
-        app.redFinder.blobs = {rectBlob(200, 50, 40, 40), rectBlob(250, 150, 30, 40)};
-        app.blueHit = c.blueHit;
-        app.redHit = c.redHit;
+        app.game.blueBlobs = {rectBlob(50, 50, 50, 30), rectBlob(20, 150, 30, 30)};
+        app.game.redBlobs = {rectBlob(200, 50, 40, 40), rectBlob(250, 150, 30, 40)};
+        app.game.blueHit = c.blueHit;
+        app.game.redHit = c.redHit;
         render(app);
         Snapshot shot;
         struct Spot {
@@ -147,7 +148,7 @@ TEST_F(Scene, BlobColourFollowsPlayerAndHitFlag) {
 TEST_F(Scene, BlobsAreMagnifiedFromCameraPixels) {
     // Camera rectangle 50..100 x 50..80 covers window pixels 160..319 x 160..255.
     DuelApp app;
-    app.blueFinder.blobs = {rectBlob(50, 50, 50, 30)};
+    app.game.blueBlobs = {rectBlob(50, 50, 50, 30)};
     render(app);
     Snapshot shot;
     struct Probe {
@@ -166,8 +167,8 @@ TEST_F(Scene, BlobsAreMagnifiedFromCameraPixels) {
 
 TEST_F(Scene, RedBlobsCoverBlueOnes) {
     DuelApp app;
-    app.blueFinder.blobs = {rectBlob(20, 20, 40, 40)};
-    app.redFinder.blobs = {rectBlob(40, 40, 40, 40)};
+    app.game.blueBlobs = {rectBlob(20, 20, 40, 40)};
+    app.game.redBlobs = {rectBlob(40, 40, 40, 40)};
     render(app);
     Snapshot shot;
     EXPECT_EQ(shot.at(win(50), win(50)), kOrange) << "overlap";
@@ -186,7 +187,7 @@ TEST_F(Scene, SelfCrossingBlobOutlineLeavesDoublyEnclosedPartEmpty) {
                              {170, 100}};
     for (const auto& p : path) b.points.push_back(Point{p[0], p[1], 0});
     b.pointCount = static_cast<int>(b.points.size());
-    app.redFinder.blobs = {b};
+    app.game.redBlobs = {b};
     render(app);
     Snapshot shot;
     EXPECT_EQ(shot.at(win(120), win(120)), kBackground) << toString(shot.at(win(120), win(120)));
@@ -198,11 +199,11 @@ TEST_F(Scene, AimAndShotSegmentsOverTheBlobs) {
     // (200, 100) heading right. Blue player: aim at (300, 200) pointing
     // left, shot at (150, 200) heading up. A red blob lies under the red aim.
     DuelApp app;
-    app.redFinder.blobs = {rectBlob(80, 90, 40, 40)};
-    app.redAim = Point{100, 100, float(M_PI / 2)};
-    app.redShot = Point{200, 100, 0.0f};
-    app.blueAim = Point{300, 200, float(M_PI)};
-    app.blueShot = Point{150, 200, float(-M_PI / 2)};
+    app.game.redBlobs = {rectBlob(80, 90, 40, 40)};
+    app.game.redAim = Point{100, 100, float(M_PI / 2)};
+    app.game.redShot = Point{200, 100, 0.0f};
+    app.game.blueAim = Point{300, 200, float(M_PI)};
+    app.game.blueShot = Point{150, 200, float(-M_PI / 2)};
     render(app);
     Snapshot shot;
 
@@ -240,10 +241,10 @@ TEST_F(Scene, BluePlayersMarksCoverRedPlayers) {
     // The red shot runs right along camera y 150 from x 150; the blue aim runs
     // down camera x 156.96875 (window 502.3) across it.
     DuelApp app;
-    app.redAim = Point{10, 10, 1.0f};
-    app.redShot = Point{150, 150, 0.0f};
-    app.blueAim = Point{156.96875f, 140, float(M_PI / 2)};
-    app.blueShot = Point{300, 10, 1.0f};
+    app.game.redAim = Point{10, 10, 1.0f};
+    app.game.redShot = Point{150, 150, 0.0f};
+    app.game.blueAim = Point{156.96875f, 140, float(M_PI / 2)};
+    app.game.blueShot = Point{300, 10, 1.0f};
     render(app);
     Snapshot shot;
     EXPECT_EQ(shot.at(502, 479), kGreen) << toString(shot.at(502, 479));
@@ -268,8 +269,8 @@ TEST_F(Scene, NoAimHidesBothOfThatPlayersSegments) {
         for (const Case& c : cases) {
             DuelApp app;
             const Point shotPos{150, 120, 2.0f};
-            (redPlayer ? app.redAim : app.blueAim) = c.aim;
-            (redPlayer ? app.redShot : app.blueShot) = shotPos;
+            (redPlayer ? app.game.redAim : app.game.blueAim) = c.aim;
+            (redPlayer ? app.game.redShot : app.game.blueShot) = shotPos;
             render(app);
             Snapshot shot;
             const int green = shot.count(kGreen), red = shot.count(kRed);

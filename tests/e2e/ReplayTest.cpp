@@ -10,6 +10,9 @@
 #include <opencv2/imgproc.hpp>
 
 #include "Process.h"
+#include "core/DemoDuel.h"
+#include "core/DuelGame.h"
+#include "core/FrameJson.h"
 #include "src/replay/DemoSource.h"
 
 using namespace camduel::platform;
@@ -241,6 +244,26 @@ TEST(ReplayHeadlessTest, DemoFollowsTheGameRules) {
     EXPECT_GT(rearmsWithAim[1], 0) << "blue fired";
     EXPECT_GT(hitFrames[0], 0) << "red was hit";
     EXPECT_GT(hitFrames[1], 0) << "blue was hit";
+}
+
+// The tool adds nothing to the game: its headless lines are, byte for byte,
+// what the core's game gives stepped directly with the demo's pictures, with
+// every sound it started (the dummy audio driver plays them all).
+TEST(ReplayHeadlessTest, LinesAreTheCoreGamesOwn) {
+    std::string raw;
+    headlessDemo(400, &raw);
+    core::DuelGame game;
+    std::vector<unsigned char> rgb(core::demoFrameBytes);
+    std::string want;
+    for (int k = 0; k < 400; ++k) {
+        core::drawDemoFrame(k, rgb.data());
+        std::vector<std::string> sounds;
+        for (core::Sound s : game.step(core::RgbView{rgb.data(), core::demoWidth, core::demoHeight, 3 * core::demoWidth}))
+            sounds.push_back(core::soundFileName(s));
+        want += frameJson(k, game, sounds) + "\n";
+    }
+    // The command's output comes without its last line end.
+    EXPECT_EQ(raw + "\n", want);
 }
 
 // Snapshots of the demo in the game's window match the camera pictures they

@@ -15,8 +15,9 @@
 
 using namespace camduel::frame;
 using namespace camduel::platform;
-using namespace camduel::vision;
 using namespace camduel;
+using camduel::core::Blob;
+using camduel::core::Point;
 
 namespace {
 
@@ -34,33 +35,37 @@ TEST(StartupTest, SetupStartsFromZeroInDirtyMemory) {
     std::memset(storage, 0xAB, sizeof storage);
     DuelApp* app = new (storage) DuelApp();
     // Whatever construction left, setup must reset what it owns.
+    core::DuelGame& game = app->game;
     for (int i = 0; i < 6; ++i) {
-        app->redAdj[i] = 35.0f;
-        app->bluAdj[i] = -10.0f;
+        game.redAdj[i] = 35.0f;
+        game.bluAdj[i] = -10.0f;
     }
-    app->shotCountdown = 7;
-    app->redHit = app->blueHit = true;
+    game.shotCountdown = 7;
+    game.redHit = game.blueHit = true;
+    game.calibrating = true;
+    game.redShot = Point{1, 2, 3};
+    game.blueBlobs.resize(2);
     app->grabber.setFrameSource(std::make_unique<AbsentCamera>());
     testing::internal::CaptureStdout();
     app->setup();
     testing::internal::GetCapturedStdout();
     for (int i = 0; i < 6; ++i) {
-        EXPECT_EQ(app->redAdj[i], 0.0f);
-        EXPECT_EQ(app->bluAdj[i], 0.0f);
+        EXPECT_EQ(game.redAdj[i], 0.0f);
+        EXPECT_EQ(game.bluAdj[i], 0.0f);
     }
-    EXPECT_EQ(app->shotCountdown, 0);
-    EXPECT_FALSE(app->redHit);
-    EXPECT_FALSE(app->blueHit);
-    for (const Point* p : {&app->redAim, &app->blueAim, &app->redShot, &app->blueShot}) {
+    EXPECT_EQ(game.shotCountdown, 0);
+    EXPECT_FALSE(game.redHit);
+    EXPECT_FALSE(game.blueHit);
+    EXPECT_FALSE(game.calibrating);
+    EXPECT_TRUE(game.blueBlobs.empty());
+    for (const Point* p : {&game.redAim, &game.blueAim, &game.redShot, &game.blueShot}) {
         EXPECT_EQ(p->x, 0.0f);
         EXPECT_EQ(p->y, 0.0f);
         EXPECT_EQ(p->z, 0.0f);
     }
-    EXPECT_EQ(app->redGrayImg.getWidth(), 320.0f);
-    EXPECT_EQ(app->blueGrayImg.getHeight(), 240.0f);
-    EXPECT_EQ(app->maskColorImg.getWidth(), 320.0f);
-    EXPECT_NE(app->redMaskPixels, nullptr);
-    EXPECT_NE(app->blueMaskPixels, nullptr);
+    EXPECT_EQ(game.redMask.size(), 320u * 240u);
+    EXPECT_EQ(game.blueMask.size(), 320u * 240u);
+    EXPECT_EQ(game.lastFrame.size(), 320u * 240u * 3u);
     app->~DuelApp();
 }
 
@@ -80,10 +85,11 @@ TEST(StartupTest, NoCameraLogsTwoLinesAndNeverAims) {
         app.update();
         EXPECT_FALSE(app.grabber.hasNewFrame());
     }
-    EXPECT_EQ(app.redAim.x, 0.0f);
-    EXPECT_EQ(app.blueAim.z, 0.0f);
-    EXPECT_EQ(app.shotCountdown, 0);
-    EXPECT_TRUE(app.redFinder.blobs.empty());
+    EXPECT_EQ(app.game.redAim.x, 0.0f);
+    EXPECT_EQ(app.game.blueAim.z, 0.0f);
+    EXPECT_EQ(app.game.shotCountdown, 0);
+    EXPECT_EQ(app.game.framesStepped, 0);
+    EXPECT_TRUE(app.game.redBlobs.empty());
     EXPECT_EQ(pressAndCapture(app, "p"), "") << "no camera: the settings key is silent";
 }
 
@@ -127,14 +133,18 @@ TEST(StartupTest, MissingExplosionSoundLogsOneLine) {
         EXPECT_FALSE(app.explodeSound.isLoaded());
         EXPECT_TRUE(app.grabber.isOpen());
 
-        // Hits still set the flag, silently.
+        // Hits still set the flag, silently; the lasers still sound.
         SoundRecorder sounds;
         Blob blob;
         blob.centroid = {40, 40, 0};
-        app.redFinder.blobs = {blob};
-        app.testHits(app.redFinder, Point{45, 45, 1}, false);
-        EXPECT_TRUE(app.redHit);
-        EXPECT_TRUE(sounds.started.empty());
+        app.game.redBlobs = {blob};
+        core::StepSounds started;
+        app.game.testHits(app.game.redBlobs, Point{45, 45, 1}, false, started);
+        EXPECT_TRUE(app.game.redHit);
+        ASSERT_EQ(started.size(), 1);
+        started.add(core::Sound::redLaser);
+        app.playSounds(started);
+        EXPECT_EQ(sounds.started, std::vector<std::string>{"laser1.wav"});
         queue->shutDown();
     }
 }
@@ -147,12 +157,13 @@ TEST_F(FrontEndTest, PassWithoutNewFrameChangesOnlyTheBackground) {
     deliver(picture);
     deliver(picture);
 
-    const std::vector<unsigned char> redMask(app->redMaskPixels.get(), app->redMaskPixels.get() + DuelApp::maskBytes);
-    const size_t redBlobs = app->redFinder.blobs.size(), blueBlobs = app->blueFinder.blobs.size();
-    const Point redAim = app->redAim, blueAim = app->blueAim, redShot = app->redShot, blueShot = app->blueShot;
-    const int countdown = app->shotCountdown;
-    const bool redHit = app->redHit, blueHit = app->blueHit;
-    const float firstPointX = app->redFinder.blobs.at(0).points.at(0).x;
+    const core::DuelGame& game = app->game;
+    const std::vector<std::uint8_t> redMask = game.redMask;
+    const size_t redBlobs = game.redBlobs.size(), blueBlobs = game.blueBlobs.size();
+    const Point redAim = game.redAim, blueAim = game.blueAim, redShot = game.redShot, blueShot = game.blueShot;
+    const int countdown = game.shotCountdown;
+    const bool redHit = game.redHit, blueHit = game.blueHit;
+    const float firstPointX = game.redBlobs.at(0).points.at(0).x;
 
     setBackgroundColor(1, 2, 3);
     for (int pass = 0; pass < 3; ++pass) {
@@ -164,20 +175,72 @@ TEST_F(FrontEndTest, PassWithoutNewFrameChangesOnlyTheBackground) {
     EXPECT_FLOAT_EQ(bg.r, 100.0f / 255.0f);
     EXPECT_FLOAT_EQ(bg.g, 100.0f / 255.0f);
     EXPECT_FLOAT_EQ(bg.b, 100.0f / 255.0f);
-    EXPECT_EQ(std::memcmp(redMask.data(), app->redMaskPixels.get(), redMask.size()), 0);
-    EXPECT_EQ(app->redFinder.blobs.size(), redBlobs);
-    EXPECT_EQ(app->blueFinder.blobs.size(), blueBlobs);
-    EXPECT_EQ(app->redFinder.blobs.at(0).points.at(0).x, firstPointX) << "outlines must not be smoothed again";
-    EXPECT_EQ(std::memcmp(&app->redAim, &redAim, sizeof(Point)), 0);
-    EXPECT_EQ(std::memcmp(&app->blueAim, &blueAim, sizeof(Point)), 0);
-    EXPECT_EQ(std::memcmp(&app->redShot, &redShot, sizeof(Point)), 0);
-    EXPECT_EQ(std::memcmp(&app->blueShot, &blueShot, sizeof(Point)), 0);
-    EXPECT_EQ(app->shotCountdown, countdown);
-    EXPECT_EQ(app->redHit, redHit);
-    EXPECT_EQ(app->blueHit, blueHit);
+    EXPECT_EQ(game.framesStepped, 2);
+    EXPECT_EQ(game.redMask, redMask);
+    EXPECT_EQ(game.redBlobs.size(), redBlobs);
+    EXPECT_EQ(game.blueBlobs.size(), blueBlobs);
+    EXPECT_EQ(game.redBlobs.at(0).points.at(0).x, firstPointX) << "outlines must not be smoothed again";
+    EXPECT_EQ(std::memcmp(&game.redAim, &redAim, sizeof(Point)), 0);
+    EXPECT_EQ(std::memcmp(&game.blueAim, &blueAim, sizeof(Point)), 0);
+    EXPECT_EQ(std::memcmp(&game.redShot, &redShot, sizeof(Point)), 0);
+    EXPECT_EQ(std::memcmp(&game.blueShot, &blueShot, sizeof(Point)), 0);
+    EXPECT_EQ(game.shotCountdown, countdown);
+    EXPECT_EQ(game.redHit, redHit);
+    EXPECT_EQ(game.blueHit, blueHit);
 }
 
-TEST(KeysTest, PWithoutACameraDoesNothing) {
-    DuelApp app;
-    EXPECT_EQ(pressAndCapture(app, "p"), "");
+// The game's sounds are played in the order its step started them: blue
+// re-arms on the tip of its wedge next to the red bar in the first frame, so
+// its laser starts, then the explosion.
+TEST_F(FrontEndTest, SoundsPlayInTheOrderTheStepStartedThem) {
+    Picture picture;
+    picture.polygon({{130, 60}, {150, 230}, {110, 230}}, kBlue).box(145, 10, 10, 130, kRed);
+    SoundRecorder sounds;
+    deliver(picture);
+    EXPECT_EQ(sounds.started, (std::vector<std::string>{"laser2.wav", "explode.wav"}));
+    EXPECT_TRUE(app->game.redHit);
+}
+
+// The game's console lines reach standard output byte for byte, from keys
+// and from clicks; "p" without a camera does nothing.
+TEST(DesktopConsole, KeysWriteTheGamesLines) {
+    struct Case {
+        const char* name;
+        std::string keys;
+        std::string output;
+    } cases[] = {
+        {"raise then lower prints 0, not -0", "1q", "redAdj[0]: 5\nredAdj[0]: 0\n"},
+        {"print all after a change", "z[",
+         "bluAdj[0]: -5\nredAdj[0]: 0\tbluAdj[0]: -5\nredAdj[1]: 0\tbluAdj[1]: 0\nredAdj[2]: 0\tbluAdj[2]: 0\n"
+         "redAdj[3]: 0\tbluAdj[3]: 0\nredAdj[4]: 0\tbluAdj[4]: 0\nredAdj[5]: 0\tbluAdj[5]: 0\n"},
+        {"p without a camera does nothing", "p", ""},
+        {"Tab and the reset key with the view on", "5\t0",
+         "redAdj[4]: 5\nredAdj[0]: 0\tbluAdj[0]: 0\nredAdj[1]: 0\tbluAdj[1]: 0\nredAdj[2]: 0\tbluAdj[2]: 0\n"
+         "redAdj[3]: 0\tbluAdj[3]: 0\nredAdj[4]: 0\tbluAdj[4]: 0\nredAdj[5]: 0\tbluAdj[5]: 0\n"},
+    };
+    for (const Case& c : cases) {
+        DuelApp app;
+        EXPECT_EQ(pressAndCapture(app, c.keys), c.output) << c.name;
+    }
+}
+
+using DesktopClicks = GameTest;
+
+TEST_F(DesktopClicks, TheEyedropperWritesTheGamesLines) {
+    Picture picture;
+    picture.fill({90, 140, 90}).box(200, 20, 20, 20, {60, 110, 12});
+    deliver(picture);
+    app->keyPressed('\t');
+    // The display pass after the frame builds the view's picture from it.
+    core::DisplayFacts facts;
+    facts.frameIsNew = app->grabber.hasNewFrame();
+    app->game.scene(facts);
+    testing::internal::CaptureStdout();
+    app->mouseMoved(672, 96);
+    app->mousePressed(672, 96, 0);  // left button on camera pixel (210, 30)
+    app->mousePressed(672, 96, 1);  // the middle button picks nothing
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "redAdj[1]: 10\nredAdj[2]: 5\nredAdj[3]: -15\n");
+    EXPECT_TRUE(app->game.hovering);
+    app->mouseExited();
+    EXPECT_FALSE(app->game.hovering);
 }

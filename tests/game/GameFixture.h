@@ -1,8 +1,9 @@
 #pragma once
 
-// Shared scaffolding for the game tests: a camera stand-in that hands the
-// grabber queued frames (the only fake: these machines have no webcam), a
-// camera that cannot be opened, and a recorder for the sounds that started.
+// Shared scaffolding for the desktop game's tests: a camera stand-in that
+// hands the grabber queued frames (the only fake: these machines have no
+// webcam), a camera that cannot be opened, and a recorder for the sounds that
+// started.
 
 #include <gtest/gtest.h>
 
@@ -23,7 +24,6 @@
 
 using namespace camduel::frame;
 using namespace camduel::platform;
-using namespace camduel::vision;
 using namespace camduel;
 
 // A camera device that is absent.

@@ -59,13 +59,13 @@ TEST(StartOffsetsTest, TheFirstFrameIsClassifiedWithTheGivenOffsets) {
         std::string complaint;
         auto queue = std::make_shared<QueuedCamera::Queue>();
         auto app = std::make_unique<WithStartOffsets<DuelApp>>(startOffsetsFrom(c.value, complaint));
-        app->redAdj[0] = app->bluAdj[5] = 55.0f;  // setup must clear these either way
+        app->game.redAdj[0] = app->game.bluAdj[5] = 55.0f;  // setup must clear these either way
         app->grabber.setFrameSource(std::make_unique<QueuedCamera>(queue));
         app->grabber.setLockstep(true);
         app->setup();
         for (int k = 0; k < 6; ++k) {
-            EXPECT_EQ(app->redAdj[k], k == 3 ? c.redLowerR : 0.0f) << "redAdj[" << k << "]";
-            EXPECT_EQ(app->bluAdj[k], 0.0f) << "bluAdj[" << k << "]";
+            EXPECT_EQ(app->game.redAdj[k], k == 3 ? c.redLowerR : 0.0f) << "redAdj[" << k << "]";
+            EXPECT_EQ(app->game.bluAdj[k], 0.0f) << "bluAdj[" << k << "]";
         }
         Picture picture;
         picture.pixel(17, 11, {70, 104, 9});
@@ -73,7 +73,7 @@ TEST(StartOffsetsTest, TheFirstFrameIsClassifiedWithTheGivenOffsets) {
         ASSERT_TRUE(app->grabber.waitForFrame(5000));
         app->update();
         ASSERT_TRUE(app->grabber.hasNewFrame());
-        EXPECT_EQ(app->redMaskPixels[3 * (DuelApp::frameWidth * 11 + 17)], c.pixelIsRed ? 255 : 0);
+        EXPECT_EQ(app->game.redMask[DuelApp::frameWidth * 11 + 17], c.pixelIsRed ? 255 : 0);
         queue->shutDown();
         app.reset();
     }
