@@ -8,13 +8,14 @@
 // floor(j * H / outH), in integer arithmetic so the mapping is exact. The
 // lookup tables are rebuilt only when the source's size or channel count
 // changes.
-// Relies on: OpenCV core for the frame's layout (cv::Mat); nothing else.
+// Relies on: the core's Resampler for the sampling; OpenCV core for the
+// frame's layout (cv::Mat).
 // Limits on Linux: no filtering or colour conversion beyond the channel
 // order; frames of other depths or channel counts are refused.
 
-#include <vector>
-
 #include <opencv2/core.hpp>
+
+#include "core/Resample.h"
 
 namespace camduel::platform::detail {
 
@@ -28,15 +29,7 @@ public:
     [[nodiscard]] bool convert(const cv::Mat& source, unsigned char* rgb);
 
 private:
-    void prepare(int srcWidth, int srcHeight, int channels);
-
-    int outWidth;
-    int outHeight;
-    int mappedWidth = -1;
-    int mappedHeight = -1;
-    int mappedChannels = -1;
-    std::vector<int> columnOffset;  // byte offset of the source pixel in its row
-    std::vector<int> sourceRow;
+    core::Resampler resampler;
 };
 
 }  // namespace camduel::platform::detail

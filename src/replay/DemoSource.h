@@ -2,8 +2,8 @@
 
 // A built-in synthetic duel: a red and a blue wedge facing each other, each
 // bobbing up and down and turning a little, so that both players aim, fire
-// and now and then hit. Every frame is a pure function of its index, so a
-// replay of the demo is the same on every run.
+// and now and then hit. Every frame is a pure function of its index (drawn
+// by the core's DemoDuel), so a replay of the demo is the same on every run.
 
 #include <optional>
 

@@ -1,4 +1,5 @@
-// The core's demo pictures against the replay tool's demo source, and the
+// The core's demo pictures against the demo as first drawn with OpenCV (and
+// the replay tool's demo source, which now draws with the core), and the
 // triangle fill and segment clip they rest on against OpenCV's fillPoly and
 // clipLine: every frame of a long demo byte for byte, and many random
 // triangles and segments of the demo's scale and far beyond it (thin, level,
@@ -22,6 +23,7 @@
 #include "core/DemoDuel.h"
 #include "core/SegmentClip.h"
 #include "core/TriangleFill.h"
+#include "reference/DemoPictures.h"
 #include "src/replay/DemoSource.h"
 
 using namespace camduel;
@@ -29,7 +31,7 @@ using namespace camduel::core;
 
 namespace {
 
-// Frames compared with the replay tool's demo: its headless run shows 330,
+// Frames compared with the demo as first drawn: the tool's headless run shows 330,
 // the comparison goes on well past that.
 constexpr int lastComparedFrame = 3000;
 
@@ -61,8 +63,13 @@ bool showsColour(std::vector<unsigned char>& picture, int r, int g, int b) {
 
 TEST(DemoDuel, SceneOfEveryFrameEqualsTheReplayDemosScene) {
     for (int k = 0; k <= lastComparedFrame; ++k) {
-        const DemoSource::Scene want = DemoSource::sceneAt(k);
+        const reference::DemoScene want = reference::demoSceneAt(k);
         const DemoScene got = demoSceneAt(k);
+        const DemoSource::Scene tool = DemoSource::sceneAt(k);
+        ASSERT_EQ(tool.redTip, want.redTip) << "frame " << k;
+        ASSERT_EQ(tool.blueTip, want.blueTip) << "frame " << k;
+        ASSERT_EQ(tool.redHeading, want.redHeading) << "frame " << k;
+        ASSERT_EQ(tool.blueHeading, want.blueHeading) << "frame " << k;
         // Exact equality: the corners are rounded from these doubles.
         ASSERT_EQ(got.redTip.x, want.redTip.x) << "frame " << k;
         ASSERT_EQ(got.redTip.y, want.redTip.y) << "frame " << k;
@@ -77,8 +84,11 @@ TEST(DemoDuel, EveryFrameIsByteIdenticalToTheReplayDemosFrame) {
     std::vector<unsigned char> picture(demoFrameBytes);
     int framesWithBothWedges = 0;
     for (int k = 0; k <= lastComparedFrame; ++k) {
-        const cv::Mat want = DemoSource::frameRgb(k);
+        const cv::Mat want = reference::demoFrameRgb(k);
         ASSERT_TRUE(want.isContinuous());
+        const cv::Mat tool = DemoSource::frameRgb(k);
+        ASSERT_TRUE(tool.isContinuous());
+        ASSERT_EQ(firstDifference(want, tool.data), "") << "the replay tool's frame " << k;
         ASSERT_EQ(want.total() * want.elemSize(), picture.size());
         // Leftovers of a different kind each frame: a byte the drawing skips shows.
         std::fill(picture.begin(), picture.end(), static_cast<unsigned char>(k % 2 ? 0x00 : 0xFF));

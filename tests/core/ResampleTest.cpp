@@ -1,4 +1,5 @@
-// The core's resampler against the camera grabber's frame converter: the same
+// The core's resampler against the frame conversion as first written (and the
+// camera grabber's frame converter, which now resamples with the core): the same
 // 320x240 RGB bytes for sources of many sizes (smaller, larger, odd, one
 // pixel, far wider than tall) in every pixel layout, with and without padded
 // rows, from one resampler fed changing frames, and nothing written for a
@@ -16,6 +17,7 @@
 
 #include "core/Resample.h"
 #include "platform/FrameConverter.h"
+#include "reference/NearestConvert.h"
 
 using namespace camduel::core;
 using camduel::platform::detail::FrameConverter;
@@ -70,9 +72,13 @@ std::vector<unsigned char> converted(const cv::Mat& source, const Layout& layout
         cv::cvtColor(source, forConverter, layout.toConverterLayout);
     else
         forConverter = source;
-    FrameConverter converter(outWidth, outHeight);
     std::vector<unsigned char> rgb(outBytes);
-    EXPECT_TRUE(converter.convert(forConverter, rgb.data()));
+    EXPECT_TRUE(camduel::reference::nearestConvert(forConverter, outWidth, outHeight, rgb.data()));
+    // The grabber's converter gives the same bytes.
+    FrameConverter converter(outWidth, outHeight);
+    std::vector<unsigned char> grabbers(outBytes, 0xEE);
+    EXPECT_TRUE(converter.convert(forConverter, grabbers.data()));
+    EXPECT_EQ(grabbers, rgb);
     return rgb;
 }
 
