@@ -85,7 +85,8 @@ PlayerStats outlineStats(const std::vector<Blob>& kept, const std::vector<Blob>&
     stats.maskPixels = maskPixels;
     stats.blobsFound = static_cast<int>(kept.size() + dropped.size());
     for (const std::vector<Blob>* list : {&kept, &dropped}) {
-        for (const Blob& b : *list) stats.longestOutline = std::max(stats.longestOutline, static_cast<int>(b.points.size()));
+        for (const Blob& b : *list)
+            stats.longestOutline = std::max(stats.longestOutline, static_cast<int>(b.points.size()));
     }
     return stats;
 }

@@ -11,8 +11,8 @@ bool FrameConverter::convert(const cv::Mat& src, unsigned char* out) {
     // OpenCV's frames are B G R (A) or grey.
     const core::PixelFormat format =
         cn == 1 ? core::PixelFormat::grey : cn == 3 ? core::PixelFormat::bgr : core::PixelFormat::bgra;
-    return resampler.resample(core::FrameView{src.data, src.cols, src.rows, static_cast<std::ptrdiff_t>(src.step), format},
-                              out);
+    const core::FrameView view{src.data, src.cols, src.rows, static_cast<std::ptrdiff_t>(src.step), format};
+    return resampler.resample(view, out);
 }
 
 }  // namespace camduel::platform::detail

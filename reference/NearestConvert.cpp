@@ -7,7 +7,8 @@ bool nearestConvert(const cv::Mat& src, int outWidth, int outHeight, unsigned ch
     const int cn = src.channels();
     if (cn != 1 && cn != 3 && cn != 4) return false;
     for (int j = 0; j < outHeight; ++j) {
-        const unsigned char* row = src.ptr<unsigned char>(static_cast<int>(static_cast<long long>(j) * src.rows / outHeight));
+        const int sourceRow = static_cast<int>(static_cast<long long>(j) * src.rows / outHeight);
+        const unsigned char* row = src.ptr<unsigned char>(sourceRow);
         for (int i = 0; i < outWidth; ++i, out += 3) {
             const unsigned char* p = row + static_cast<long long>(i) * src.cols / outWidth * cn;
             if (cn == 1) {

@@ -115,7 +115,9 @@ void BM_DisplayPassCalibration(benchmark::State& state) {
     core::DuelGame& game = app.game;
     game.step(core::RgbView{frame.data(), DuelApp::frameWidth, DuelApp::frameHeight, 3 * DuelApp::frameWidth});
     fillBusyScene(app);
-    auto showFrame = [&] { game.calibrationView.showFrame(game.lastFrame.data(), game.redMask.data(), game.blueMask.data()); };
+    auto showFrame = [&] {
+        game.calibrationView.showFrame(game.lastFrame.data(), game.redMask.data(), game.blueMask.data());
+    };
     showFrame();
     const bool newFrameEachPass = state.range(0) != 0;
     for (auto _ : state) {

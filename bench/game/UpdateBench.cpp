@@ -130,7 +130,10 @@ void BM_DuelAppUpdate(benchmark::State& state) {
     state.counters["blobs"] = double(blobs);
     size_t shortest = SIZE_MAX, longest = 0;
     for (const std::vector<Blob>* kept : {&app.game.redBlobs, &app.game.blueBlobs}) {
-        for (const Blob& b : *kept) shortest = std::min(shortest, b.points.size()), longest = std::max(longest, b.points.size());
+        for (const Blob& b : *kept) {
+            shortest = std::min(shortest, b.points.size());
+            longest = std::max(longest, b.points.size());
+        }
     }
     state.counters["shortestOutline"] = double(shortest);
     state.counters["longestOutline"] = double(longest);
@@ -330,7 +333,8 @@ void BM_UpdateSideBySide(benchmark::State& state) {
     std::vector<std::vector<cv::Point>> redContours, blueContours;
     enum { segmentation, findBlobs, findAim, shotsAndHits, literalSteps, bare, timed };
     double spent[timed] = {};
-    const core::ConstMaskView redView{game.redMask.data(), 320, 240, 320}, blueView{game.blueMask.data(), 320, 240, 320};
+    const core::ConstMaskView redView{game.redMask.data(), 320, 240, 320};
+    const core::ConstMaskView blueView{game.blueMask.data(), 320, 240, 320};
     for (auto _ : state) {
         const double t0 = threadCpuSeconds();
         game.segmentFrame(frame);
@@ -405,8 +409,9 @@ struct StagedGame {
     }
     core::RgbView view() const { return core::RgbView{frame.data(), 320, 240, 960}; }
     void findBlobs() {
-        game.blueFinder.findBlobs(core::ConstMaskView{game.blueMask.data(), 320, 240, 320}, 20, 27200, 10, false, false);
-        game.redFinder.findBlobs(core::ConstMaskView{game.redMask.data(), 320, 240, 320}, 20, 27200, 10, false, false);
+        const core::ConstMaskView blue{game.blueMask.data(), 320, 240, 320}, red{game.redMask.data(), 320, 240, 320};
+        game.blueFinder.findBlobs(blue, 20, 27200, 10, false, false);
+        game.redFinder.findBlobs(red, 20, 27200, 10, false, false);
     }
 };
 

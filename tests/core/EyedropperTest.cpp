@@ -147,7 +147,8 @@ TEST(Eyedropper, PicksTheSquareAroundTheClickClippedToTheFrame) {
         ASSERT_TRUE(game.calibrationView.pickAround(game.lastFrame.data(), win(c.cameraX), win(c.cameraY), picked));
         std::vector<unsigned char> want;
         for (int y = c.firstY; y <= c.lastY; ++y)
-            for (int x = c.firstX; x <= c.lastX; ++x) want.insert(want.end(), {(unsigned char)(x % 256), (unsigned char)y, 7});
+            for (int x = c.firstX; x <= c.lastX; ++x)
+                want.insert(want.end(), {static_cast<unsigned char>(x % 256), static_cast<unsigned char>(y), 7});
         EXPECT_EQ(picked, want);
     }
     EXPECT_FALSE(game.calibrationView.pickAround(game.lastFrame.data(), 1024, 10, picked));

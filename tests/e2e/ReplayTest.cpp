@@ -258,8 +258,8 @@ TEST(ReplayHeadlessTest, LinesAreTheCoreGamesOwn) {
     for (int k = 0; k < 400; ++k) {
         core::drawDemoFrame(k, rgb.data());
         std::vector<std::string> sounds;
-        for (core::Sound s : game.step(core::RgbView{rgb.data(), core::demoWidth, core::demoHeight, 3 * core::demoWidth}))
-            sounds.push_back(core::soundFileName(s));
+        const core::RgbView frame{rgb.data(), core::demoWidth, core::demoHeight, 3 * core::demoWidth};
+        for (core::Sound s : game.step(frame)) sounds.push_back(core::soundFileName(s));
         want += frameJson(k, game, sounds) + "\n";
     }
     // The command's output comes without its last line end.
