@@ -1,4 +1,4 @@
-#include "BlobFinder.h"
+#include "core/BlobFinder.h"
 
 #include <cfloat>
 #include <cmath>

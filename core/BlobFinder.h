@@ -35,8 +35,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "ContourTracer.h"
-#include "Geometry.h"
+#include "core/ContourTracer.h"
+#include "core/Geometry.h"
 
 namespace camduel::core {
 

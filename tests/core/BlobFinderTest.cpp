@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "BlobFinder.h"
+#include "core/BlobFinder.h"
 
 using namespace camduel::core;
 
