@@ -159,8 +159,10 @@ int BlobFinder::findBlobs(const ConstMaskView& mask, int minArea, int maxArea, i
     const std::size_t recordCount =
         maxBlobs > 0 ? std::min(static_cast<std::size_t>(maxBlobs), keptBorders.size()) : 0;
     blobs.resize(recordCount);
+    // A slot for each record now, so that clearing them later needs no memory.
+    if (spareOutlines.size() < recordCount) spareOutlines.resize(recordCount);
     for (std::size_t i = 0; i < recordCount; ++i) {
-        if (i < spareOutlines.size()) blobs[i].points.swap(spareOutlines[i]);
+        blobs[i].points.swap(spareOutlines[i]);
         const std::uint32_t border = keptBorders[i];
         measureBorder(tracer.contour(border), borderAreas[border], blobs[i]);
     }

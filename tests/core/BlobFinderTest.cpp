@@ -654,9 +654,9 @@ TEST(BlobFinder, CallerEditsBetweenSearchesDoNotCarryOver) {
     }
 }
 
-// Once a mask of a steady size has been searched, searching it again
-// allocates nothing, whatever the flags; so does a change between sizes
-// already seen.
+// Once masks of steady sizes have been searched, searching them again
+// allocates nothing, whatever the flags, changes between the sizes seen
+// included.
 TEST(BlobFinder, WarmBuffersSearchWithoutAllocating) {
     std::mt19937 rng(5);
     const Mask mask = gameLikeMask(rng);
@@ -677,7 +677,6 @@ TEST(BlobFinder, WarmBuffersSearchWithoutAllocating) {
             }
         }
     };
-    searchAll(false);
     searchAll(false);
     searchAll(true);
 }
