@@ -1,22 +1,12 @@
 #pragma once
 
+#include "core/Geometry.h"
+
 namespace camduel::frame {
 
-// Plain value types shared by every layer of the program.
-
-// A position in pixels with a third value; game code keeps an angle in
-// radians in z (measured from +x towards +y).
-struct Point {
-    float x = 0.0f;
-    float y = 0.0f;
-    float z = 0.0f;
-};
-
-struct Rectangle {
-    float x = 0.0f;
-    float y = 0.0f;
-    float width = 0.0f;
-    float height = 0.0f;
-};
+// Plain value types shared by every layer of the program; they live in the
+// core, which every layer may use.
+using Point = core::Point;
+using Rectangle = core::Rectangle;
 
 }  // namespace camduel::frame

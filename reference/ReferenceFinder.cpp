@@ -68,9 +68,10 @@ std::vector<Blob> findBlobs(const GrayscaleImage& input, int minArea, int maxAre
         const float area = std::fabs(areas[i]);
         if (static_cast<float>(minArea) < area && area < static_cast<float>(maxArea)) kept.push_back(int(i));
     }
-    if (kept.size() >= 2) {
-        std::sort(kept.begin(), kept.end(), [&](int a, int b) { return std::fabs(areas[a]) > std::fabs(areas[b]); });
-    }
+    // Equal areas keep cv::findContours' order (the reverse raster order of
+    // the contours' start pixels).
+    std::stable_sort(kept.begin(), kept.end(),
+                     [&](int a, int b) { return std::fabs(areas[a]) > std::fabs(areas[b]); });
     const size_t limit = maxBlobs > 0 ? std::min(static_cast<size_t>(maxBlobs), kept.size()) : 0;
     for (size_t i = 0; i < limit; ++i) {
         blobs.emplace_back();

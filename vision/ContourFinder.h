@@ -2,49 +2,32 @@
 
 // Blob finder: turns a one-channel 8-bit mask into blob records, largest
 // first, each with area, perimeter, bounding box, centroid and every outline
-// point. Built on OpenCV's contour search and measurements.
+// point. The desktop's face of the core's BlobFinder: it takes the program's
+// grey images, logs what it cannot search and draws its last result.
 //
 // An outer contour's points start at the leftmost pixel of the region's
 // topmost row and run counter-clockwise on screen (x right, y down), each step
 // to one of the eight neighbours; the aim code relies on this order.
 // A search of an image with a region of interest looks only inside that
 // region and reports coordinates of the whole image.
+// Records of equal area come in the reverse raster order of their outlines'
+// start pixels (see core/BlobFinder.h).
+//
+// Provides: ContourFinder (search, results, inspection drawing).
+// Relies on: core::BlobFinder for the search and the records; the platform's
+// grey image and drawing calls.
+// Limits: single-threaded; the results live until the next search.
 
-#include <algorithm>
-#include <cstddef>
-#include <memory>
 #include <vector>
 
-#include <opencv2/core.hpp>
-#include <opencv2/imgproc.hpp>
-
+#include "core/BlobFinder.h"
 #include "frame/Types.h"
 #include "platform/BaseDraws.h"
 #include "platform/Images.h"
 
-// OpenCV's C contour types: the search runs on OpenCV's C contour search,
-// which traces the working image in place.
-struct CvMemStorage;
-struct CvSeq;
-
 namespace camduel::vision {
 
-struct Blob {
-    float area = 0.0f;
-    float perimeter = 0.0f;
-    frame::Rectangle boundingRect;
-    frame::Point centroid;
-    bool isHole = false;
-    std::vector<frame::Point> points;
-    int pointCount = 0;
-
-    // How many points a reader may take: pointCount is a separate field that
-    // callers may leave out of step with the list, so never past the list.
-    [[nodiscard]] std::size_t readablePointCount() const {
-        if (pointCount <= 0) return 0;
-        return std::min(static_cast<std::size_t>(pointCount), points.size());
-    }
-};
+using Blob = core::Blob;
 
 class ContourFinder : public platform::BaseDraws {
 public:
@@ -88,35 +71,9 @@ public:
 protected:
     int inputWidth = 0;
     int inputHeight = 0;
-    platform::GrayscaleImage workImage;
-    // Owns the OpenCV memory storage the running search's contours live in;
-    // it exists only while a search runs (empty() between searches).
-    class ContourStorage {
-    public:
-        ContourStorage() = default;
-        ContourStorage(const ContourStorage&) = delete;
-        ContourStorage& operator=(const ContourStorage&) = delete;
-        ~ContourStorage() { release(); }
-        CvMemStorage* create();
-        void release();
-        [[nodiscard]] bool empty() const { return storage == nullptr; }
-
-    private:
-        CvMemStorage* storage = nullptr;
-    };
-    ContourStorage contourStorage;
-    std::unique_ptr<cv::Moments> moments;
-    // The contours of the running search in the order the search found them
-    // (they live in contourStorage; empty between searches).
-    std::vector<CvSeq*> contours;
-    // Indices into contours of the contours that passed the area filter.
-    std::vector<int> keptContours;
-    // Signed area (as float) of each contour in contours, same index; the
-    // filter and the sort use its absolute value.
-    std::vector<float> contourAreas;
-    // How many times workImage has been (re)allocated; searches of an
-    // unchanged size must leave it alone.
-    int workImageAllocations = 0;
+    // The search itself; its records are swapped with `blobs` around each
+    // search, so both lists keep their memory from search to search.
+    core::BlobFinder search;
     frame::Point anchor;
     bool anchorIsFraction = false;
 };

@@ -3,7 +3,9 @@
 // from tiny to the game's, blobs touching the picture's edges, rings with
 // holes, speckles, lines and single pixels (zero-area contours with a
 // negative minArea), holes mode and approximation on and off, regions of
-// interest, and every record limit from none to all.
+// interest, and every record limit from none to all. Records of equal area
+// must come in the same order as well: the reference sorts stably over
+// cv::findContours' order, so ties are pinned down, many of them included.
 
 #include <gtest/gtest.h>
 
@@ -154,4 +156,40 @@ TEST(ContourFinderIdentity, GameSearchesOfLongOutlinesMatch) {
     }
     EXPECT_EQ(mismatches, 0);
     EXPECT_GT(records, 600);  // the rounds really made records to compare
+}
+
+// Masks made of ties: many regions of one area (more than an unstable sort
+// keeps in order), some among larger ones, rings whose holes tie with each
+// other, specks, every flag combination.
+TEST(ContourFinderIdentity, EqualAreasComeInTheSameOrder) {
+    struct Case {
+        const char* name;
+        int regions;      // equal 7x7 blocks on a grid
+        bool withLarger;  // every fifth block 9x7 instead
+        bool asRings;     // a 3x3 hole in each block
+    };
+    const Case cases[] = {
+        {"two equal blocks", 2, false, false},         {"sixteen equal blocks", 16, false, false},
+        {"seventeen equal blocks", 17, false, false},  {"sixty equal blocks", 60, false, false},
+        {"sixty blocks, a fifth larger", 60, true, false}, {"forty rings", 40, false, true},
+    };
+    ContourFinder finder;
+    for (const Case& c : cases) {
+        GrayscaleImage mask;
+        mask.allocate(320, 240);
+        cv::Mat& m = mask.getCvImage();
+        for (int i = 0; i < c.regions; ++i) {
+            const cv::Point at(4 + 26 * (i % 12), 4 + 30 * (i / 12));
+            cv::rectangle(m, cv::Rect(at.x, at.y, c.withLarger && i % 5 == 2 ? 9 : 7, 7), cv::Scalar(255), cv::FILLED);
+            if (c.asRings) cv::rectangle(m, cv::Rect(at.x + 2, at.y + 2, 3, 3), cv::Scalar(0), cv::FILLED);
+        }
+        for (int flags = 0; flags < 4; ++flags) {
+            const bool holes = flags & 1, approximate = flags & 2;
+            SCOPED_TRACE(std::string(c.name) + (holes ? ", holes" : "") + (approximate ? ", corners" : ""));
+            const std::vector<Blob> want = camduel::reference::findBlobs(mask, 0, 27200, 1000, holes, approximate);
+            ASSERT_GE(want.size(), static_cast<size_t>(c.regions));
+            finder.findBlobs(mask, 0, 27200, 1000, holes, approximate);
+            EXPECT_EQ(difference(want, finder.blobs), "");
+        }
+    }
 }
