@@ -11,7 +11,8 @@
 #             no missing sound file
 #   desktop - the installed desktop entry passes desktop-file-validate
 #   manual  - the installed manual page renders with "man -l" without a
-#             warning and covers both programs
+#             warning, covers both programs and every exit status, and
+#             carries the project's version
 #
 # usage: install_test.sh CASE BUILD_DIR CMAKE
 # Exits 77 (skipped) when the case needs something this machine lacks.
@@ -116,6 +117,28 @@ manual)
         fi
     done
     expect_eq "camduel-replay's page" "$(readlink "$prefix/share/man/man6/camduel-replay.6")" "camduel.6"
+    # The page is filled from its template: the version, no placeholder left.
+    version="$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build_dir/CMakeCache.txt")"
+    expect_eq "placeholders left in the page" "$(grep -c '@[A-Za-z_]*@' "$page")" "0"
+    expect_eq "version in the page's footer" "$(tail -n 1 <<<"$text" | grep -o "camduel $version")" \
+        "camduel $version"
+    if grep -q -e '--camera device' <<<"$(sed -n '/^SYNOPSIS/,/^DESCRIPTION/p' <<<"$text")"; then
+        echo "ok: the synopsis names --camera as an input"
+    else
+        fail "the synopsis does not name --camera"
+    fi
+    # Every exit status the programs have, each with its causes.
+    statuses="$(sed -n '/^EXIT STATUS/,/^ENVIRONMENT/p' <<<"$text" | tr -s ' \n' ' ')"
+    for wanted in "status 0 when Escape" "status 1 when it cannot open an X display" \
+                  "0 the input was replayed" "1 a snapshot or a recorded frame could not be written" \
+                  "no frame arrived for a minute" "no X display for the window" "2 bad arguments" \
+                  "3 a frame in the middle of the input cannot be read" "130, 143 SIGINT or SIGTERM"; do
+        if grep -q -F -e "$wanted" <<<"$statuses"; then
+            echo "ok: the exit statuses say \"$wanted\""
+        else
+            fail "the exit statuses lack \"$wanted\""
+        fi
+    done
     ;;
 *)
     echo "unknown case $case_name"
