@@ -5,22 +5,16 @@
 #include <opencv2/imgcodecs.hpp>
 
 #include "Process.h"
+#include "ProcessWindow.h"
 
 namespace {
 
 bool haveDisplay() { return std::getenv("DISPLAY") != nullptr && *std::getenv("DISPLAY") != '\0'; }
 
-std::string findWindow() {
-    auto [id, status] = runCommand({XWIN_BIN, "find", "1024", "768", "15000"});
-    return status == 0 ? id : std::string();
-}
+// The game's own 1024x768 window, once it is mapped.
+std::string findWindow(Process& game) { return windowOf(game); }
 
-cv::Mat grabWindow(const std::string& id, const std::string& dir) {
-    const std::string file = dir + "/window.ppm";
-    if (runCommand({XWIN_BIN, "grab", id, file}).second != 0) return cv::Mat();
-    cv::Mat bgr = cv::imread(file, cv::IMREAD_COLOR);
-    return bgr;
-}
+cv::Mat grabWindow(const std::string& id, const std::string& dir) { return readWindowPicture(id, dir); }
 
 }  // namespace
 
@@ -45,7 +39,7 @@ TEST(GameWindowTest, NoCameraGreyWindowThenExit) {
         std::vector<std::string> argv = {CAMDUEL_BIN};
         argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
         Process game(argv, CAMDUEL_SOURCE_DIR, out.path, {{"SDL_AUDIODRIVER", "dummy"}});
-        const std::string id = findWindow();
+        const std::string id = findWindow(game);
         ASSERT_FALSE(id.empty()) << "no 1024x768 window appeared\n" << game.out() << game.err();
 
         auto [title, titleStatus] = runCommand({XWIN_BIN, "title", id});
@@ -53,7 +47,6 @@ TEST(GameWindowTest, NoCameraGreyWindowThenExit) {
         EXPECT_EQ(runCommand({XWIN_BIN, "size", id}).first, "1024x768");
 
         ASSERT_EQ(runCommand({XWIN_BIN, "move", id, "0", "0"}).second, 0);
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
         const cv::Mat picture = grabWindow(id, out.path);
         ASSERT_EQ(picture.cols, 1024);
         ASSERT_EQ(picture.rows, 768);
@@ -66,7 +59,7 @@ TEST(GameWindowTest, NoCameraGreyWindowThenExit) {
             if (arg == "ID") arg = id;
         }
         ASSERT_EQ(runCommand(ending).second, 0);
-        ASSERT_TRUE(game.wait(std::chrono::seconds(15))) << "the game did not end";
+        ASSERT_TRUE(game.wait(hangLimit)) << "the game did not end";
         EXPECT_EQ(game.exitStatus, 0);
         EXPECT_NE(game.out().find("ERROR: error allocating a video device\n"
                                   "ERROR: please check your camera with AMCAP or other software\n"),
@@ -91,9 +84,9 @@ TEST(GameWindowTest, InterruptAndTerminateEndTheGame) {
         TempDir out;
         Process game({CAMDUEL_BIN}, CAMDUEL_SOURCE_DIR, out.path, {{"SDL_AUDIODRIVER", "dummy"}});
         // The window is up, so the sound system was started by setup.
-        ASSERT_FALSE(findWindow().empty()) << game.out() << game.err();
+        ASSERT_FALSE(findWindow(game).empty()) << game.out() << game.err();
         ASSERT_EQ(kill(game.pid, c.signal), 0);
-        ASSERT_TRUE(game.wait(std::chrono::seconds(10))) << "the game ignored the signal";
+        ASSERT_TRUE(game.wait(hangLimit)) << "the game ignored the signal";
         EXPECT_EQ(game.termSignal, c.signal);
     }
 }
@@ -108,17 +101,16 @@ TEST(GameWindowTest, UnusableChosenCameraIsNamedAndTheGameRunsWithout) {
         TempDir out;
         Process game({CAMDUEL_BIN}, CAMDUEL_SOURCE_DIR, out.path,
                      {{"SDL_AUDIODRIVER", "dummy"}, {"CAMDUEL_CAMERA", value}});
-        const std::string id = findWindow();
+        const std::string id = findWindow(game);
         ASSERT_FALSE(id.empty()) << "no 1024x768 window appeared\n" << game.out() << game.err();
         ASSERT_EQ(runCommand({XWIN_BIN, "move", id, "0", "0"}).second, 0);
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
         const cv::Mat picture = grabWindow(id, out.path);
         ASSERT_EQ(picture.size(), cv::Size(1024, 768));
         cv::Mat notGrey;
         cv::inRange(picture, cv::Scalar(100, 100, 100), cv::Scalar(100, 100, 100), notGrey);
         EXPECT_EQ(cv::countNonZero(notGrey), 1024 * 768) << "the game's grey background, no camera picture";
         ASSERT_EQ(runCommand({"xdotool", "key", "--window", id, "Escape"}).second, 0);
-        ASSERT_TRUE(game.wait(std::chrono::seconds(15))) << "the game did not end";
+        ASSERT_TRUE(game.wait(hangLimit)) << "the game did not end";
         EXPECT_EQ(game.exitStatus, 0);
         EXPECT_EQ(game.out(), "ERROR: error allocating a video device\n"
                               "ERROR: please check your camera with AMCAP or other software\n"

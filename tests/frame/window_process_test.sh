@@ -9,6 +9,9 @@
 #   close    - a window-manager close request does the same
 #   gamemode - a game mode the display cannot enter is reported, and the
 #              program runs in a normal window instead
+#   covered  - with a second probe's window of the same size over the first,
+#              the first is still found by its process and read back with
+#              its own colours (tests running side by side share a display)
 #
 # usage: window_process_test.sh CASE PROBE_APP XWIN
 # Exits 77 (skipped) without a DISPLAY.
@@ -25,39 +28,36 @@ fi
 
 source "$(dirname "${BASH_SOURCE[0]}")/../lib/process_checks.sh"
 
-# Starts the probe with the given arguments and waits until it has finished
-# five display passes; sets app_pid and window.
+probe_out="$work/out.txt"
+probe_drawn_or_gone() { grep -q '^drawn$' "$probe_out" 2>/dev/null || ! kill -0 "$app_pid" 2>/dev/null; }
+
+# Starts the probe with the given arguments, its output in $probe_out, and
+# waits until it has finished five display passes; sets app_pid and window.
 start_probe() {
-    "$probe" "$@" >"$work/out.txt" 2>"$work/err.txt" &
+    "$probe" "$@" >"$probe_out" 2>"$work/err.txt" &
     app_pid=$!
-    for _ in $(seq 1 200); do
-        grep -q '^drawn$' "$work/out.txt" 2>/dev/null && break
-        if ! kill -0 "$app_pid" 2>/dev/null; then break; fi
-        sleep 0.05
-    done
-    if ! grep -q '^drawn$' "$work/out.txt"; then
+    wait_until probe_drawn_or_gone
+    if ! grep -q '^drawn$' "$probe_out"; then
         echo "probe did not draw; output:"
-        cat "$work/out.txt" "$work/err.txt"
+        cat "$probe_out" "$work/err.txt"
         exit 1
     fi
-    window="$(sed -n 's/^window //p' "$work/out.txt")"
+    window="$(sed -n 's/^window //p' "$probe_out")"
     [ -n "$window" ] || { echo "probe printed no window id"; exit 1; }
 }
 
 # With no window manager freeglut's window sits at (-1, -1), partly off the
-# screen, where X keeps no pixels. Move it fully on-screen and let the loop
-# redraw it there.
+# screen, where X reads no pixels. Move it fully on-screen; each reading then
+# waits for the loop to draw a new picture.
 bring_on_screen() {
     "$xwin" move "$window" 10 10 || { echo "cannot move the window"; exit 1; }
-    sleep 0.5
 }
+
+probe_gone() { ! kill -0 "$app_pid" 2>/dev/null; }
 
 # Waits for the probe to end; sets status (124 when it did not end in time).
 wait_for_exit() {
-    for _ in $(seq 1 100); do
-        kill -0 "$app_pid" 2>/dev/null || break
-        sleep 0.05
-    done
+    wait_until probe_gone
     if kill -0 "$app_pid" 2>/dev/null; then
         status=124
         return
@@ -79,23 +79,16 @@ check_exit_sequence() {
 
 pixel() { "$xwin" pixel "$window" "$1" "$2"; }
 
-# The window redraws continuously, but the first picture after a move may take
-# a moment: read the pixel until it shows the expected colour or two seconds
-# have passed, then judge the last reading.
+# xwin reads the window's own picture once the probe has drawn it anew, so
+# one reading is the probe's latest picture, whatever else is on the screen.
 expect_pixel() {  # what x y expected
-    local got=""
-    for _ in $(seq 1 40); do
-        got="$(pixel "$2" "$3" 2>/dev/null)"
-        [ "$got" == "$4" ] && break
-        sleep 0.05
-    done
-    expect_eq "$1" "$got" "$4"
+    expect_eq "$1" "$(pixel "$2" "$3")" "$4"
 }
 
 case "$case_name" in
 window)
     start_probe
-    found="$("$xwin" find 1024 768 2000)"
+    found="$("$xwin" find 1024 768 2000 "$app_pid")"
     expect_eq "window found by size is the one the app draws into" "$found" "$window"
     expect_eq "client size" "$("$xwin" size "$window")" "1024x768"
     title_lines="$("$xwin" title "$window" | wc -l)"
@@ -144,6 +137,21 @@ gamemode)
     wait_for_exit
     expect_eq "exit status" "$status" "0"
     check_exit_sequence "keyPressed 27|sound closed|exit hook|exit event|app destroyed|"
+    ;;
+covered)
+    probe_out="$work/under.txt"
+    start_probe --background 30 144 90
+    bring_on_screen
+    under="$window"
+    second_pid="$app_pid"
+    # The second probe maps its window later, so over the first one.
+    probe_out="$work/out.txt"
+    start_probe --background 200 10 10
+    bring_on_screen
+    expect_eq "the covered window, found by its process" "$("$xwin" find 1024 768 2000 "$second_pid")" "$under"
+    expect_eq "the covering window, found by its process" "$("$xwin" find 1024 768 2000 "$app_pid")" "$window"
+    expect_eq "the covered window's own background" "$("$xwin" pixel "$under" 600 400)" "30 144 90"
+    expect_eq "the covering window's background" "$("$xwin" pixel "$window" 600 400)" "200 10 10"
     ;;
 escape)
     start_probe

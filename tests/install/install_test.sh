@@ -37,26 +37,28 @@ mkdir -p "$elsewhere"
 camera_lines="ERROR: error allocating a video device
 ERROR: please check your camera with AMCAP or other software"
 
-# Runs the installed game from the unrelated folder until it has printed its
-# camera lines and shown its window (or 10 s passed), then ends it. Extra
-# environment assignments come as arguments. Output (both streams) in $1.
+xwin="$build_dir/tools/xwin"
+
+# Looks once (for up to a second) for the game's own window; succeeds when it
+# is found or the game has ended.
+game_window_or_gone() {
+    window="$("$xwin" find 1024 768 1000 "$app_pid")" || ! kill -0 "$app_pid" 2>/dev/null
+}
+
+# Runs the installed game from the unrelated folder until it has shown its
+# window and drawn into it, so that it is past its start-up and has printed
+# what it prints there, then ends it. Extra environment assignments come as
+# arguments. Output (both streams) in $1.
 run_game() {
     local out="$1"
     shift
     (cd "$elsewhere" && exec env SDL_AUDIODRIVER=dummy "$@" "$prefix/bin/camduel") >"$out" 2>&1 &
     app_pid=$!
-    local window_seen=""
-    for _ in $(seq 1 200); do
-        if grep -q "please check your camera" "$out" &&
-           xwininfo -root -children 2>/dev/null | grep -q '1024x768'; then
-            window_seen=yes
-            break
-        fi
-        kill -0 "$app_pid" 2>/dev/null || break
-        sleep 0.05
-    done
-    [ -n "$window_seen" ] || fail "the installed game showed no window and camera lines"
-    sleep 0.5  # time for any later line to appear
+    window=""
+    wait_until game_window_or_gone
+    if [ -z "$window" ] || ! "$xwin" drawn "$window"; then
+        fail "the installed game showed no window, or drew nothing into it: $(cat "$out")"
+    fi
     kill "$app_pid" 2>/dev/null
     wait "$app_pid" 2>/dev/null
     app_pid=""
