@@ -15,9 +15,6 @@
  *   xwin pixel ID X Y              "R G B" of the pixel at (X, Y) from the
  *                                  client area's top-left corner
  *   xwin grab ID FILE.ppm          the client area as a binary PPM
- *   xwin drawn ID [TIMEOUT_MS]     wait until the application draws into the
- *                                  window (up to TIMEOUT_MS, 30000 unless
- *                                  given): by then it is past its start-up
  *   xwin keep                      keep a connection to the display open for
  *                                  as long as the calling process (the test
  *                                  runner) lives, and return at once; does
@@ -37,9 +34,11 @@
  * pixel and grab read the window's own picture, not the screen's: for the
  * time of the reading the window is redirected off-screen (Composite
  * extension), so other windows mapped over it do not show, and the reading
- * waits (up to 30 s) until the application has drawn a new picture into it
- * (Damage extension). The application must therefore keep drawing, as a
- * game loop does.
+ * waits (up to 30 s) until the application has drawn into it again (Damage
+ * extension). The application must therefore keep drawing, as a game loop
+ * does. A redirected picture starts as a copy of the screen, and Damage
+ * cannot tell the server's reports from the application's: a test that
+ * expects a picture reads it until it shows, within a limit.
  *
  * X still refuses to read the parts of a window that lie off the screen,
  * and with no window manager a window may sit partly off-screen (freeglut's
@@ -48,7 +47,7 @@
  *
  * Window ids are printed in hex (0x...) and accepted in any base strtoul
  * understands. Exit status: 0 ok, 1 usage or X error (or nothing drawn in
- * time), 2 not found, 3 no title.
+ * time for pixel or grab), 2 not found, 3 no title.
  */
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -214,8 +213,13 @@ static int sendDelete(Display* display, Window window) {
     return xErrorSeen ? 1 : 0;
 }
 
-/* Waits up to timeoutMillis until the application draws into the window
- * (Damage extension). Drawing done before the call does not count. */
+/* Waits up to timeoutMillis until the window has been drawn into twice
+ * (Damage extension); drawing done before the call does not count. The
+ * server, too, reports damage now and then (when the window is redirected,
+ * and at times while other clients work), but a program that keeps drawing
+ * reports far more often: of two reports in a row, at least one is almost
+ * always the program's. Tests that expect a picture still read it again
+ * until it shows. */
 static int awaitDrawing(Display* display, Window window, long timeoutMillis) {
     int eventBase = 0, errorBase = 0;
     if (!XDamageQueryExtension(display, &eventBase, &errorBase)) {
@@ -225,10 +229,10 @@ static int awaitDrawing(Display* display, Window window, long timeoutMillis) {
     Damage damage = XDamageCreate(display, window, XDamageReportNonEmpty);
     XSync(display, False);
     if (xErrorSeen) return 0;
-    /* A redirected window reports its whole area as damaged as soon as it is
-     * watched, before the application has drawn anything into its new
-     * picture: what was reported by now does not count. */
-    XSync(display, False);
+    /* What is reported as soon as the window is watched is not the
+     * application's drawing (a redirected window reports its whole area at
+     * once, before anything was drawn into its new picture): it does not
+     * count. */
     for (int queued = XPending(display); queued > 0; --queued) {
         XEvent event;
         XNextEvent(display, &event);
@@ -237,14 +241,17 @@ static int awaitDrawing(Display* display, Window window, long timeoutMillis) {
     XSync(display, False);
     struct timespec start;
     clock_gettime(CLOCK_MONOTONIC, &start);
-    for (;;) {
+    for (int reports = 0; reports < 2;) {
         if (!awaitEvent(display, &start, timeoutMillis)) {
             fprintf(stderr, "xwin: the application drew nothing into the window for %ld ms\n", timeoutMillis);
             return 0;
         }
         XEvent event;
         XNextEvent(display, &event);
-        if (event.type == eventBase + XDamageNotify && ((XDamageNotifyEvent*)&event)->drawable == window) break;
+        if (event.type == eventBase + XDamageNotify && ((XDamageNotifyEvent*)&event)->drawable == window) {
+            ++reports;
+            XDamageSubtract(display, damage, None, None);
+        }
     }
     XDamageDestroy(display, damage);
     return 1;
@@ -389,7 +396,7 @@ static int keepDisplay(Display* display) {
 static int usage(void) {
     fprintf(stderr,
             "usage: xwin list | find W H [TIMEOUT_MS [PID]] | title ID | size ID | close ID |\n"
-            "            move ID X Y | pixel ID X Y | grab ID FILE.ppm | drawn ID [TIMEOUT_MS] | keep\n");
+            "            move ID X Y | pixel ID X Y | grab ID FILE.ppm | keep\n");
     return 1;
 }
 
@@ -442,9 +449,6 @@ int main(int argc, char** argv) {
         status = grabToFile(display, parseWindow(argv[2]), argv[3]);
     } else if (strcmp(command, "keep") == 0 && argc == 2) {
         status = keepDisplay(display);
-    } else if (strcmp(command, "drawn") == 0 && (argc == 3 || argc == 4)) {
-        long timeout = argc == 4 ? parseInt(argv[3], "timeout") : 30000;
-        status = awaitDrawing(display, parseWindow(argv[2]), timeout) ? 0 : 1;
     } else {
         status = usage();
     }

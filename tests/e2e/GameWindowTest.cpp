@@ -14,7 +14,13 @@ bool haveDisplay() { return std::getenv("DISPLAY") != nullptr && *std::getenv("D
 // The game's own 1024x768 window, once it is mapped.
 std::string findWindow(Process& game) { return windowOf(game); }
 
-cv::Mat grabWindow(const std::string& id, const std::string& dir) { return readWindowPicture(id, dir); }
+// Whether the picture is the game's grey background, (100, 100, 100), all
+// over: what the game shows without a camera once its start-up is done.
+bool onlyBackground(const cv::Mat& picture) {
+    cv::Mat grey;
+    cv::inRange(picture, cv::Scalar(100, 100, 100), cv::Scalar(100, 100, 100), grey);
+    return cv::countNonZero(grey) == 1024 * 768;
+}
 
 }  // namespace
 
@@ -47,7 +53,7 @@ TEST(GameWindowTest, NoCameraGreyWindowThenExit) {
         EXPECT_EQ(runCommand({XWIN_BIN, "size", id}).first, "1024x768");
 
         ASSERT_EQ(runCommand({XWIN_BIN, "move", id, "0", "0"}).second, 0);
-        const cv::Mat picture = grabWindow(id, out.path);
+        const cv::Mat picture = awaitWindowPicture(id, out.path, onlyBackground);
         ASSERT_EQ(picture.cols, 1024);
         ASSERT_EQ(picture.rows, 768);
         cv::Mat notGrey;
@@ -104,7 +110,7 @@ TEST(GameWindowTest, UnusableChosenCameraIsNamedAndTheGameRunsWithout) {
         const std::string id = findWindow(game);
         ASSERT_FALSE(id.empty()) << "no 1024x768 window appeared\n" << game.out() << game.err();
         ASSERT_EQ(runCommand({XWIN_BIN, "move", id, "0", "0"}).second, 0);
-        const cv::Mat picture = grabWindow(id, out.path);
+        const cv::Mat picture = awaitWindowPicture(id, out.path, onlyBackground);
         ASSERT_EQ(picture.size(), cv::Size(1024, 768));
         cv::Mat notGrey;
         cv::inRange(picture, cv::Scalar(100, 100, 100), cv::Scalar(100, 100, 100), notGrey);

@@ -79,10 +79,19 @@ check_exit_sequence() {
 
 pixel() { "$xwin" pixel "$window" "$1" "$2"; }
 
-# xwin reads the window's own picture once the probe has drawn it anew, so
-# one reading is the probe's latest picture, whatever else is on the screen.
+# xwin reads the window's own picture once the probe has drawn into it again,
+# whatever else is on the screen; but a reading may still show the screen the
+# picture was copied from. Read until the expected colour shows or the wait
+# limit has passed, then judge the last reading.
+pixel_shows() {  # x y expected; keeps the reading in got
+    got="$(pixel "$1" "$2" 2>/dev/null)"
+    [ "$got" == "$3" ]
+}
 expect_pixel() {  # what x y expected
-    expect_eq "$1" "$(pixel "$2" "$3")" "$4"
+    local wait_limit=30  # the probe is drawing already
+    got=""
+    wait_until pixel_shows "$2" "$3" "$4"
+    expect_eq "$1" "$got" "$4"
 }
 
 case "$case_name" in
@@ -150,8 +159,9 @@ covered)
     bring_on_screen
     expect_eq "the covered window, found by its process" "$("$xwin" find 1024 768 2000 "$second_pid")" "$under"
     expect_eq "the covering window, found by its process" "$("$xwin" find 1024 768 2000 "$app_pid")" "$window"
-    expect_eq "the covered window's own background" "$("$xwin" pixel "$under" 600 400)" "30 144 90"
-    expect_eq "the covering window's background" "$("$xwin" pixel "$window" 600 400)" "200 10 10"
+    # A window that keeps a colour the screen does not show reads as that colour.
+    window="$under" expect_pixel "the covered window's own background" 600 400 "30 144 90"
+    expect_pixel "the covering window's background" 600 400 "200 10 10"
     ;;
 escape)
     start_probe

@@ -45,8 +45,14 @@ game_window_or_gone() {
     window="$("$xwin" find 1024 768 1000 "$app_pid")" || ! kill -0 "$app_pid" 2>/dev/null
 }
 
-# Runs the installed game from the unrelated folder until it has shown its
-# window and drawn into it, so that it is past its start-up and has printed
+# Succeeds once the game's window shows its grey background (the game draws
+# it after its start-up), or the game has ended.
+game_drawn_or_gone() {
+    [ "$("$xwin" pixel "$window" 512 384 2>/dev/null)" == "100 100 100" ] || ! kill -0 "$app_pid" 2>/dev/null
+}
+
+# Runs the installed game from the unrelated folder until it shows its window
+# with the game's background, so that it is past its start-up and has printed
 # what it prints there, then ends it. Extra environment assignments come as
 # arguments. Output (both streams) in $1.
 run_game() {
@@ -56,8 +62,10 @@ run_game() {
     app_pid=$!
     window=""
     wait_until game_window_or_gone
-    if [ -z "$window" ] || ! "$xwin" drawn "$window"; then
-        fail "the installed game showed no window, or drew nothing into it: $(cat "$out")"
+    # X reads no pixels off the screen, where freeglut puts part of the window.
+    [ -z "$window" ] || "$xwin" move "$window" 0 0 || window=""
+    if [ -z "$window" ] || ! wait_until game_drawn_or_gone || ! kill -0 "$app_pid" 2>/dev/null; then
+        fail "the installed game showed no window with its background: $(cat "$out")"
     fi
     kill "$app_pid" 2>/dev/null
     wait "$app_pid" 2>/dev/null
