@@ -175,6 +175,24 @@ inline std::pair<std::string, int> runCommand(const std::vector<std::string>& ar
     return {text, process.exitStatus};
 }
 
+// A program run to its end: exit status (-2 when it did not end within the
+// hang limit) and both output streams, for messages that explain a failure.
+struct Finished {
+    int status = -2;
+    std::string out, err;
+};
+
+inline Finished runToEnd(const std::vector<std::string>& argv, const std::string& workDir = ".",
+                         const std::map<std::string, std::string>& env = {}) {
+    TempDir outDir;
+    Process process(argv, workDir, outDir.path, env);
+    Finished finished;
+    if (process.wait(hangLimit)) finished.status = process.exitStatus;
+    finished.out = process.out();
+    finished.err = process.err();
+    return finished;
+}
+
 // A minimal JSON value, enough for the replay tool's lines.
 struct Json {
     enum Kind { Null, Bool, Number, String, Array, Object } kind = Null;

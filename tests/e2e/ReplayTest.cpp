@@ -268,8 +268,8 @@ TEST(ReplayWindowTest, DemoSnapshotsShowTheGamePicture) {
         args.push_back("--snapshot");
         args.push_back(std::to_string(f) + ":" + dir.path + "/frame" + std::to_string(f) + ".png");
     }
-    auto [out, status] = runCommand(args, CAMDUEL_SOURCE_DIR, {{"SDL_AUDIODRIVER", "dummy"}});
-    ASSERT_EQ(status, 0) << out;
+    const Finished replay = runToEnd(args, CAMDUEL_SOURCE_DIR, {{"SDL_AUDIODRIVER", "dummy"}});
+    ASSERT_EQ(replay.status, 0) << replay.err;
 
     for (int f : {blueHitFrame, redHitFrame, calmFrame}) {
         SCOPED_TRACE(testing::Message() << "frame " << f);
@@ -313,8 +313,8 @@ TEST(ReplayWindowTest, SnapshotShowsTheNewestFrame) {
         args.push_back("--snapshot");
         args.push_back(std::to_string(f) + ":" + dir.path + "/shot" + std::to_string(f) + ".png");
     }
-    auto [out, status] = runCommand(args, CAMDUEL_SOURCE_DIR, {{"SDL_AUDIODRIVER", "dummy"}});
-    ASSERT_EQ(status, 0) << out;
+    const Finished replay = runToEnd(args, CAMDUEL_SOURCE_DIR, {{"SDL_AUDIODRIVER", "dummy"}});
+    ASSERT_EQ(replay.status, 0) << replay.err;
 
     for (int f = 0; f < 3; ++f) {
         SCOPED_TRACE(testing::Message() << "frame " << f);

@@ -120,7 +120,7 @@ colours)
         for n in "$((x - 1)) $y" "$((x + 1)) $y" "$x $((y - 1))" "$x $((y + 1))"; do
             set -- $n
             if [ "$1" -ge 0 ] && [ "$1" -lt 1024 ] && [ "$2" -ge 0 ] && [ "$2" -lt 768 ]; then
-                expect_eq "beside the mark at ($1, $2)" "$(pixel "$1" "$2")" "30 144 90"
+                expect_pixel "beside the mark at ($1, $2)" "$1" "$2" "30 144 90"
             fi
         done
     done
