@@ -18,28 +18,13 @@
 #include "core/BlobFinder.h"
 #include "reference/ReferenceFinder.h"
 #include "vision/ContourFinder.h"
+#include "tests/lib/AllocationCounter.h"
 
 using namespace camduel::frame;
 using namespace camduel::platform;
 using namespace camduel::vision;
 
-// Counts every allocation of the program, so a benchmark can report how many
-// a search makes.
-namespace {
-std::atomic<long> allocationCount{0};
-}  // namespace
-
-// GCC 12 takes free() of a block from a replaced operator new for a mismatch.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-    ++allocationCount;
-    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
+using camduel::testing::allocationsSoFar;
 
 namespace {
 
@@ -118,9 +103,9 @@ void BM_FindBlobs(benchmark::State& state) {
     finder.findBlobs(mask, 20, 27200, 10, false, false);  // warms the buffers
     long allocations = 0;
     for (auto _ : state) {
-        const long before = allocationCount.load(std::memory_order_relaxed);
+        const long before = allocationsSoFar();
         benchmark::DoNotOptimize(finder.findBlobs(mask, 20, 27200, 10, false, false));
-        allocations += allocationCount.load(std::memory_order_relaxed) - before;
+        allocations += allocationsSoFar() - before;
     }
     // Warm searches of one size should make none.
     state.counters["allocations_per_search"] =

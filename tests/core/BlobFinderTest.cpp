@@ -19,26 +19,11 @@
 #include <vector>
 
 #include "core/BlobFinder.h"
+#include "tests/lib/AllocationCounter.h"
 
 using namespace camduel::core;
 
-// Counts every allocation of this test program, so a test can show that a
-// search with warm buffers makes none.
-namespace {
-std::atomic<long> allocationCount{0};
-}  // namespace
-
-// GCC 12 takes free() of a block from a replaced operator new for a mismatch.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-    ++allocationCount;
-    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
+using camduel::testing::allocationsSoFar;
 
 namespace {
 
@@ -666,11 +651,11 @@ TEST(BlobFinder, WarmBuffersSearchWithoutAllocating) {
         for (const Mask* m : {&mask, &smaller, &mask}) {
             for (bool holes : {false, true}) {
                 for (bool corners : {false, true}) {
-                    const long before = allocationCount.load();
+                    const long before = allocationsSoFar();
                     const int found = finder.findBlobs(m->view(), 20, 27200, 10, holes, corners);
                     ASSERT_GT(found, 0);
                     if (count) {
-                        EXPECT_EQ(allocationCount.load() - before, 0)
+                        EXPECT_EQ(allocationsSoFar() - before, 0)
                             << m->width << "x" << m->height << ", holes " << holes << ", corners " << corners;
                     }
                 }

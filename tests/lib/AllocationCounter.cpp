@@ -1,0 +1,27 @@
+#include "tests/lib/AllocationCounter.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+namespace {
+std::atomic<long> allocationCount{0};
+}  // namespace
+
+namespace camduel::testing {
+
+long allocationsSoFar() { return allocationCount.load(std::memory_order_relaxed); }
+
+}  // namespace camduel::testing
+
+// GCC 12 takes free() of a block from a replaced operator new for a mismatch.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t size) {
+    allocationCount.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
