@@ -20,6 +20,7 @@
 
 #include "core/BlobFinder.h"
 #include "tests/lib/AllocationCounter.h"
+#include "tests/lib/BlobRecords.h"
 
 using namespace camduel::core;
 
@@ -73,26 +74,8 @@ int searchAnySize(BlobFinder& finder, const Mask& mask) {
     return finder.findBlobs(mask.view(), 0, 27200, 10, false, false);
 }
 
-bool sameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
-
-// The first difference between two record lists, or "".
 std::string difference(const std::vector<Blob>& want, const std::vector<Blob>& got) {
-    if (want.size() != got.size()) return "record count " + std::to_string(want.size()) + " vs " + std::to_string(got.size());
-    for (std::size_t i = 0; i < want.size(); ++i) {
-        const Blob& w = want[i];
-        const Blob& g = got[i];
-        const std::string at = "record " + std::to_string(i) + ": ";
-        if (!sameBits(w.area, g.area)) return at + "area";
-        if (!sameBits(w.perimeter, g.perimeter)) return at + "perimeter";
-        if (std::memcmp(&w.boundingRect, &g.boundingRect, sizeof w.boundingRect) != 0) return at + "boundingRect";
-        if (std::memcmp(&w.centroid, &g.centroid, sizeof w.centroid) != 0) return at + "centroid";
-        if (w.isHole != g.isHole) return at + "isHole";
-        if (w.pointCount != g.pointCount) return at + "pointCount";
-        if (w.points.size() != g.points.size() ||
-            std::memcmp(w.points.data(), g.points.data(), w.points.size() * sizeof(Point)) != 0)
-            return at + "points";
-    }
-    return "";
+    return camduel::testing::blobDifference(want, got);
 }
 
 // A busy 320x240 mask like a game frame's: disks and blocks of many sizes,
