@@ -159,8 +159,7 @@ int BlobFinder::findBlobs(const ConstMaskView& mask, int minArea, int maxArea, i
     const std::size_t recordCount =
         maxBlobs > 0 ? std::min(static_cast<std::size_t>(maxBlobs), keptBorders.size()) : 0;
     blobs.resize(recordCount);
-    // The spares get their slots now, so the next search's clearResults
-    // finds room for every record's list without allocating.
+    // A slot for each record now, so that clearing them later needs no memory.
     if (spareOutlines.size() < recordCount) spareOutlines.resize(recordCount);
     for (std::size_t i = 0; i < recordCount; ++i) {
         blobs[i].points.swap(spareOutlines[i]);

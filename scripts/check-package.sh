@@ -82,6 +82,11 @@ desktop-file-validate "$work/root/usr/share/applications/camduel.desktop" ||
     failed "desktop-file-validate"
 warnings="$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$work/root/usr/share/man/man6/camduel.6.gz" 2>&1 >/dev/null)"
 [ -z "$warnings" ] || failed "man -l warnings: $warnings"
+# The page is made from a template: its heading carries the version and no
+# placeholder is left.
+page_text="$(zcat "$work/root/usr/share/man/man6/camduel.6.gz")"
+grep -q '^\.TH CAMDUEL 6 .* "camduel '"$version"'"' <<<"$page_text" || failed "manual page heading lacks camduel $version"
+if grep -q '@[A-Za-z_]*@' <<<"$page_text"; then failed "a placeholder is left in the manual page"; fi
 echo "desktop-file-validate and man -l: clean"
 
 echo "== apt-get install"

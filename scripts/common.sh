@@ -38,30 +38,33 @@ configure_and_build() {
 # Starts an Xvfb on the first free display number from 90 on, exports DISPLAY
 # and stops the server when the calling shell exits. Does nothing when a
 # DISPLAY is already set.
+#
+# The server itself says when it accepts clients (-displayfd: it writes its
+# display number then), so no start-up time is guessed; when another server
+# took the number in the meantime, this one ends at once and the next number
+# is tried. -noreset: an X server normally resets when its last client
+# leaves, and a program that connects during the reset fails with "failed to
+# open display"; test programs come and go all the time.
 start_xvfb_if_no_display() {
     [ -n "${DISPLAY:-}" ] && return 0
-    local n display_number=""
+    local n ready="" ready_pipe
+    ready_pipe="$(mktemp -u)"
+    mkfifo "$ready_pipe"
     for n in $(seq 90 140); do
-        if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then
-            display_number="$n"
-            break
-        fi
+        if [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; then continue; fi
+        Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp -noreset -displayfd 3 3>"$ready_pipe" >/dev/null 2>&1 &
+        camduel_xvfb_pid=$!
+        ready=""
+        read -r -t 60 ready <"$ready_pipe" || true
+        [ "$ready" == "$n" ] && break
+        kill "$camduel_xvfb_pid" 2>/dev/null || true
+        wait "$camduel_xvfb_pid" 2>/dev/null || true
     done
-    if [ -z "$display_number" ]; then
-        echo "no free X display number found" >&2
+    rm -f "$ready_pipe"
+    if [ "$ready" != "$n" ]; then
+        echo "Xvfb did not start on any display from :90 to :140" >&2
         return 1
     fi
-    Xvfb ":$display_number" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-    camduel_xvfb_pid=$!
     trap 'kill "$camduel_xvfb_pid" 2>/dev/null || true; wait "$camduel_xvfb_pid" 2>/dev/null || true' EXIT
-    local _
-    for _ in $(seq 1 50); do
-        [ -e "/tmp/.X11-unix/X$display_number" ] && break
-        sleep 0.1
-    done
-    if ! kill -0 "$camduel_xvfb_pid" 2>/dev/null || [ ! -e "/tmp/.X11-unix/X$display_number" ]; then
-        echo "Xvfb did not start on :$display_number" >&2
-        return 1
-    fi
-    export DISPLAY=":$display_number"
+    export DISPLAY=":$n"
 }

@@ -2,10 +2,11 @@
 # The sanitizer builds, each in a folder of its own:
 #   build-asan  AddressSanitizer + UndefinedBehaviorSanitizer (first finding
 #               ends the program), the whole test suite;
-#   build-tsan  ThreadSanitizer, the threaded tests (grabber and lockstep,
-#               capture hand-over and mailbox, control panel, sound, the game
-#               fed by its capture thread) and the replay tool in a window
-#               for a few seconds.
+#   build-tsan  ThreadSanitizer, the tests labelled "threads" (the cases
+#               that start a thread: grabber and lockstep, capture hand-over
+#               and mailbox, control panel, sound, the game fed by its capture
+#               thread; see tests/CMakeLists.txt) and the replay tool in a
+#               window for a few seconds.
 # Findings in third-party libraries are suppressed by the files in
 # tools/sanitizers/, one reason per entry; the project's own code never is.
 # Needs DISPLAY (scripts/test.sh provides an Xvfb). Exits non-zero on the
@@ -50,12 +51,12 @@ swrast="$(ls /usr/lib/x86_64-linux-gnu/dri/swrast_dri.so)"
 (cd "$asan_dir" && LD_PRELOAD="$swrast" ASAN_OPTIONS="$ASAN_OPTIONS:verify_asan_link_order=0" \
     ctest --output-on-failure)
 
-echo "== ThreadSanitizer: threaded tests and the replay window (build-tsan)"
+echo "== ThreadSanitizer: the tests that start threads and the replay window (build-tsan)"
 tsan_dir="$repo_root/build-tsan"
-sanitized_build "$tsan_dir" "$tsan_flags" --target platform_camera_tests platform_grabber_parts_tests \
-    platform_sound_tests game_tests camduel-replay
-(cd "$tsan_dir" && ctest --output-on-failure \
-    -R '^(Grabber|SettingsDialog|Recording|FrameMailbox|FrameConverter|FramePacer|PanelLauncher|DiskAudio|Keys|Startup|Segmentation|Shot|Aim|CalibrationGame)')
+# threaded_tests builds every program with cases labelled "threads"; the
+# other cases run in the build above.
+sanitized_build "$tsan_dir" "$tsan_flags" --target threaded_tests camduel-replay
+(cd "$tsan_dir" && ctest --output-on-failure --no-tests=error -L threads)
 
 # The replay tool in a window for a few seconds: capture thread, paced
 # source, sound and the display loop together. Ended with SIGTERM; a TSan

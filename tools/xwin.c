@@ -1,8 +1,11 @@
 /* xwin: a small X11 helper for the window tests.
  *
  *   xwin list                      top-level windows: id, client size, title
- *   xwin find W H [TIMEOUT_MS]     id of the first mapped top-level window of
- *                                  client size WxH (waits up to TIMEOUT_MS)
+ *   xwin find W H [TIMEOUT_MS [PID]]
+ *                                  id of the first mapped top-level window of
+ *                                  client size WxH (waits up to TIMEOUT_MS
+ *                                  for one to be mapped); with PID, only a
+ *                                  window that process made
  *   xwin title ID                  the window's WM_NAME (may be empty)
  *   xwin class ID                  the window's WM_CLASS as "NAME CLASS"
  *                                  (exit status 3 when it has none)
@@ -16,22 +19,56 @@
  *   xwin pixel ID X Y              "R G B" of the pixel at (X, Y) from the
  *                                  client area's top-left corner
  *   xwin grab ID FILE.ppm          the client area as a binary PPM
+ *   xwin keep                      keep a connection to the display open for
+ *                                  as long as the calling process (the test
+ *                                  runner) lives, and return at once; does
+ *                                  nothing without a DISPLAY
  *
- * X keeps no contents for the parts of a window outside the screen, and with
- * no window manager a window may sit partly off-screen (freeglut's default
- * position is (-1, -1)): pixel and grab refuse such parts; move the window
- * first.
+ * An X server started without -noreset resets when its last client leaves,
+ * and a program that connects during the reset cannot open the display.
+ * Window tests start and end programs all the time; with one connection
+ * kept open the server never sees its last client leave.
+ *
+ * Tests run side by side on one display, so a window is told apart by the
+ * process that made it (the X-Resource extension knows each client's process
+ * id), not by its size alone: another test's window, or the window of a
+ * program that has just ended and that the server has not yet destroyed,
+ * may have the same size.
+ *
+ * pixel and grab read the window's own picture, not the screen's: for the
+ * time of the reading the window is redirected off-screen (Composite
+ * extension), so other windows mapped over it do not show, and the reading
+ * waits (up to 30 s) until the application has drawn into it again (Damage
+ * extension). The application must therefore keep drawing, as a game loop
+ * does. A redirected picture starts as a copy of the screen, and Damage
+ * cannot tell the server's reports from the application's: a test that
+ * expects a picture reads it until it shows, within a limit.
+ *
+ * X still refuses to read the parts of a window that lie off the screen,
+ * and with no window manager a window may sit partly off-screen (freeglut's
+ * default position is (-1, -1)): pixel and grab refuse such parts; move the
+ * window first.
  *
  * Window ids are printed in hex (0x...) and accepted in any base strtoul
- * understands. Exit status: 0 ok, 1 usage or X error, 2 not found, 3 no title.
+ * understands. Exit status: 0 ok, 1 usage or X error (or nothing drawn in
+ * time for pixel or grab), 2 not found, 3 no title.
  */
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XRes.h>
+#include <X11/extensions/Xcomposite.h>
+#include <X11/extensions/Xdamage.h>
 
+#include <errno.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/types.h>
 #include <time.h>
+#include <unistd.h>
 
 static int xErrorSeen = 0;
 
@@ -97,14 +134,30 @@ static int listWindows(Display* display) {
     return 0;
 }
 
-static Window findWindow(Display* display, int width, int height) {
+/* The process id of the client that made the window, or -1 when the server
+ * does not say. */
+static long windowPid(Display* display, Window window) {
+    XResClientIdSpec spec = {window, XRES_CLIENT_ID_PID_MASK};
+    long count = 0;
+    XResClientIdValue* ids = NULL;
+    long pid = -1;
+    if (XResQueryClientIds(display, 1, &spec, &count, &ids) != Success) return -1;
+    for (long i = 0; i < count && pid < 0; ++i) pid = XResGetClientPid(&ids[i]);
+    XResClientIdsDestroy(count, ids);
+    return pid;
+}
+
+/* The first mapped top-level window of the client size (and, when pid is not
+ * negative, made by that process), or 0. */
+static Window findWindow(Display* display, int width, int height, long pid) {
     Window root, parent, *children = NULL, found = 0;
     unsigned int count = 0;
     if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) return 0;
     for (unsigned int i = 0; i < count && found == 0; ++i) {
         XWindowAttributes attributes;
         if (!XGetWindowAttributes(display, children[i], &attributes)) continue;
-        if (attributes.map_state == IsViewable && attributes.width == width && attributes.height == height) {
+        if (attributes.map_state == IsViewable && attributes.width == width && attributes.height == height &&
+            (pid < 0 || windowPid(display, children[i]) == pid)) {
             found = children[i];
         }
     }
@@ -112,9 +165,42 @@ static Window findWindow(Display* display, int width, int height) {
     return found;
 }
 
-static void sleepMillis(long millis) {
-    struct timespec pause = {millis / 1000, (millis % 1000) * 1000000L};
-    nanosleep(&pause, NULL);
+static long millisSince(const struct timespec* start) {
+    struct timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return (now.tv_sec - start->tv_sec) * 1000L + (now.tv_nsec - start->tv_nsec) / 1000000L;
+}
+
+/* Waits until the server has sent an event or the deadline (timeoutMillis
+ * from start) has passed; false on the deadline. */
+static int awaitEvent(Display* display, const struct timespec* start, long timeoutMillis) {
+    while (XPending(display) == 0) {
+        long left = timeoutMillis - millisSince(start);
+        if (left <= 0) return 0;
+        struct pollfd connection = {ConnectionNumber(display), POLLIN, 0};
+        if (poll(&connection, 1, left > 1000 ? 1000 : (int)left) < 0 && errno != EINTR) return 0;
+    }
+    return 1;
+}
+
+/* Waits up to timeoutMillis for a matching window to be mapped: it looks
+ * again whenever a top-level window is mapped or changes its size. */
+static Window awaitWindow(Display* display, int width, int height, long pid, long timeoutMillis) {
+    struct timespec start;
+    clock_gettime(CLOCK_MONOTONIC, &start);
+    XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
+    XSync(display, False);
+    for (;;) {
+        Window found = findWindow(display, width, height, pid);
+        if (found != 0) return found;
+        int changed = 0;
+        while (!changed) {
+            if (!awaitEvent(display, &start, timeoutMillis)) return 0;
+            XEvent event;
+            XNextEvent(display, &event);
+            changed = event.type == MapNotify || event.type == ConfigureNotify;
+        }
+    }
 }
 
 static int sendDelete(Display* display, Window window) {
@@ -129,6 +215,68 @@ static int sendDelete(Display* display, Window window) {
     XSendEvent(display, window, False, NoEventMask, &event);
     XSync(display, False);
     return xErrorSeen ? 1 : 0;
+}
+
+/* Waits up to timeoutMillis until the window has been drawn into twice
+ * (Damage extension); drawing done before the call does not count. The
+ * server, too, reports damage now and then (when the window is redirected,
+ * and at times while other clients work), but a program that keeps drawing
+ * reports far more often: of two reports in a row, at least one is almost
+ * always the program's. Tests that expect a picture still read it again
+ * until it shows. */
+static int awaitDrawing(Display* display, Window window, long timeoutMillis) {
+    int eventBase = 0, errorBase = 0;
+    if (!XDamageQueryExtension(display, &eventBase, &errorBase)) {
+        fprintf(stderr, "xwin: the display lacks the Damage extension\n");
+        return 0;
+    }
+    Damage damage = XDamageCreate(display, window, XDamageReportNonEmpty);
+    XSync(display, False);
+    if (xErrorSeen) return 0;
+    /* What is reported as soon as the window is watched is not the
+     * application's drawing (a redirected window reports its whole area at
+     * once, before anything was drawn into its new picture): it does not
+     * count. */
+    for (int queued = XPending(display); queued > 0; --queued) {
+        XEvent event;
+        XNextEvent(display, &event);
+    }
+    XDamageSubtract(display, damage, None, None);
+    XSync(display, False);
+    struct timespec start;
+    clock_gettime(CLOCK_MONOTONIC, &start);
+    for (int reports = 0; reports < 2;) {
+        if (!awaitEvent(display, &start, timeoutMillis)) {
+            fprintf(stderr, "xwin: the application drew nothing into the window for %ld ms\n", timeoutMillis);
+            return 0;
+        }
+        XEvent event;
+        XNextEvent(display, &event);
+        if (event.type == eventBase + XDamageNotify && ((XDamageNotifyEvent*)&event)->drawable == window) {
+            ++reports;
+            XDamageSubtract(display, damage, None, None);
+        }
+    }
+    XDamageDestroy(display, damage);
+    return 1;
+}
+
+/* Gives the window a picture of its own, off the screen, for as long as this
+ * connection lasts, and waits until the application has drawn into it: from
+ * then on reading the window shows what the application drew, whatever lies
+ * over the window on the screen. */
+static int awaitOwnPicture(Display* display, Window window) {
+    int eventBase = 0, errorBase = 0, major = 0, minor = 2;
+    if (!XCompositeQueryExtension(display, &eventBase, &errorBase) ||
+        !XCompositeQueryVersion(display, &major, &minor)) {
+        fprintf(stderr, "xwin: the display lacks the Composite extension\n");
+        return 0;
+    }
+    XCompositeRedirectWindow(display, window, CompositeRedirectAutomatic);
+    /* The redirected picture starts as a copy of the screen; only drawing
+     * after the redirection shows the application's own picture. */
+    XSync(display, False);
+    return awaitDrawing(display, window, 30000);
 }
 
 /* Grabs the rectangle (x, y, width, height) of the window's client area,
@@ -155,6 +303,7 @@ static XImage* grabRect(Display* display, Window window, int x, int y, int width
                 width, height);
         return NULL;
     }
+    if (!awaitOwnPicture(display, window)) return NULL;
     return XGetImage(display, window, x, y, (unsigned)width, (unsigned)height, AllPlanes, ZPixmap);
 }
 
@@ -214,31 +363,62 @@ static int grabToFile(Display* display, Window window, const char* path) {
     return failed ? 1 : 0;
 }
 
+/* Hands the connection to a child that holds it while the caller of xwin
+ * lives, and returns at once. The child leaves the caller's output alone, so
+ * a test runner reading it does not wait for the child. */
+static int keepDisplay(Display* display) {
+    pid_t runner = getppid();
+    pid_t keeper = fork();
+    if (keeper < 0) {
+        perror("xwin: fork");
+        return 1;
+    }
+    /* The caller returns without touching the shared connection again. */
+    if (keeper > 0) _exit(0);
+    setsid();
+    int nothing = open("/dev/null", O_RDWR);
+    if (nothing >= 0) {
+        dup2(nothing, STDIN_FILENO);
+        dup2(nothing, STDOUT_FILENO);
+        dup2(nothing, STDERR_FILENO);
+        if (nothing > STDERR_FILENO) close(nothing);
+    }
+    /* Reading the connection now and then notices a server that went away
+     * (Xlib then ends the process). */
+    while (kill(runner, 0) == 0 || errno == EPERM) {
+        struct pollfd connection = {ConnectionNumber(display), POLLIN, 0};
+        poll(&connection, 1, 1000);
+        while (XPending(display) > 0) {
+            XEvent event;
+            XNextEvent(display, &event);
+        }
+    }
+    XCloseDisplay(display);
+    _exit(0);
+}
+
 static int usage(void) {
     fprintf(stderr,
-            "usage: xwin list | find W H [TIMEOUT_MS] | title ID | class ID | size ID |\n"
-            "            close ID | move ID X Y | resize ID W H | pixel ID X Y | grab ID FILE.ppm\n");
+            "usage: xwin list | find W H [TIMEOUT_MS [PID]] | title ID | class ID | size ID |\n"
+            "            close ID | move ID X Y | resize ID W H | pixel ID X Y | grab ID FILE.ppm | keep\n");
     return 1;
 }
 
 int main(int argc, char** argv) {
     if (argc < 2) return usage();
     const char* command = argv[1];
+    if (strcmp(command, "keep") == 0 && (getenv("DISPLAY") == NULL || *getenv("DISPLAY") == '\0')) return 0;
     Display* display = openDisplay();
     int status = 1;
 
     if (strcmp(command, "list") == 0 && argc == 2) {
         status = listWindows(display);
-    } else if (strcmp(command, "find") == 0 && (argc == 4 || argc == 5)) {
+    } else if (strcmp(command, "find") == 0 && argc >= 4 && argc <= 6) {
         int width = parseInt(argv[2], "width");
         int height = parseInt(argv[3], "height");
-        long timeout = argc == 5 ? parseInt(argv[4], "timeout") : 0;
-        Window found = 0;
-        for (long waited = 0;; waited += 50) {
-            found = findWindow(display, width, height);
-            if (found != 0 || waited >= timeout) break;
-            sleepMillis(50);
-        }
+        long timeout = argc >= 5 ? parseInt(argv[4], "timeout") : 0;
+        long pid = argc == 6 ? parseInt(argv[5], "process id") : -1;
+        Window found = awaitWindow(display, width, height, pid, timeout);
         if (found != 0) {
             printf("0x%lx\n", (unsigned long)found);
             status = 0;
@@ -291,6 +471,8 @@ int main(int argc, char** argv) {
         status = printPixel(display, parseWindow(argv[2]), parseInt(argv[3], "x"), parseInt(argv[4], "y"));
     } else if (strcmp(command, "grab") == 0 && argc == 4) {
         status = grabToFile(display, parseWindow(argv[2]), argv[3]);
+    } else if (strcmp(command, "keep") == 0 && argc == 2) {
+        status = keepDisplay(display);
     } else {
         status = usage();
     }

@@ -1,8 +1,9 @@
 // Cost of one game update on a busy frame against the bare OpenCV work for the
 // same frame (two colour-range masks and two contour searches) and against
 // the update as first written (the literal steps), each stage on its own and
-// side by side in one loop with the ratios, and the aim's and the
-// smoothing's cost per point as outlines grow.
+// side by side in one loop with the ratios (on the busy frame and on a
+// speckled copy of it), and the aim's and the smoothing's cost per point as
+// outlines grow.
 
 #include <benchmark/benchmark.h>
 
@@ -82,6 +83,35 @@ cv::Mat busyFrameRgb() {
     for (int i = 0; i < 150; ++i) {
         const cv::Scalar& c = (i % 2) ? red : blue;
         cv::rectangle(rgb, cv::Rect(x(rng), y(rng), 2, 2), c, cv::FILLED);
+    }
+    return rgb;
+}
+
+// The busy picture as a noisy webcam delivers it: single pixels and tiny
+// clusters of both colours scattered over the whole frame, on the background
+// and on the players' shapes alike. Each speckle is one more outline for the
+// contour searches to trace before the area filter drops it, and those that
+// land on a shape's border notch its outline.
+cv::Mat speckledFrameRgb() {
+    constexpr int singlePixels = 600;
+    constexpr int clusters = 200;  // 2 to 4 pixels each, 8-connected
+    cv::Mat rgb = busyFrameRgb();
+    const cv::Vec3b red(210, 40, 0), blue(20, 60, 210);
+    std::mt19937 rng(13);
+    std::uniform_int_distribution<int> x(0, rgb.cols - 1), y(0, rgb.rows - 1), clusterSize(2, 4), step(-1, 1);
+    for (int i = 0; i < singlePixels; ++i) {
+        const int px = x(rng), py = y(rng);
+        rgb.at<cv::Vec3b>(py, px) = (i % 2) ? red : blue;
+    }
+    for (int i = 0; i < clusters; ++i) {
+        const cv::Vec3b& c = (i % 2) ? red : blue;
+        int px = x(rng), py = y(rng);
+        for (int k = clusterSize(rng); k > 0; --k) {
+            rgb.at<cv::Vec3b>(py, px) = c;
+            const int dx = step(rng), dy = step(rng);
+            px = std::clamp(px + dx, 0, rgb.cols - 1);
+            py = std::clamp(py + dy, 0, rgb.rows - 1);
+        }
     }
     return rgb;
 }
@@ -240,14 +270,15 @@ bool sameState(const core::DuelGame& a, LiteralGame& b) {
            a.redHit == g.redHit && a.blueHit == g.blueHit;
 }
 
-// A game on the repeating busy frame, set up as main() would.
+// A game on a repeating frame (the busy one unless named), set up as main()
+// would.
 struct FedGame {
     DuelApp app;
     bool open = false;
-    FedGame() {
+    explicit FedGame(const cv::Mat& rgb = busyFrameRgb()) {
         setenv("SDL_AUDIODRIVER", "dummy", 0);
         cv::Mat bgr;
-        cv::cvtColor(busyFrameRgb(), bgr, cv::COLOR_RGB2BGR);
+        cv::cvtColor(rgb, bgr, cv::COLOR_RGB2BGR);
         app.grabber.setFrameSource(std::make_unique<RepeatingSource>(bgr));
         app.grabber.setLockstep(true);
         app.setup();
@@ -322,8 +353,9 @@ double threadCpuSeconds() {
 // loop, alternating, each timed by CPU time, so the ratios come from the
 // same moments of a shared machine. The stages are update()'s steps 5 to
 // 15 on the same frame (the camera hand-over is left out of all three).
-void BM_UpdateSideBySide(benchmark::State& state) {
-    const cv::Mat rgb = busyFrameRgb();
+// "contours" counts the outer contours of both masks that the searches
+// trace, area filter or not.
+void updateSideBySide(benchmark::State& state, const cv::Mat& rgb) {
     const core::RgbView frame{rgb.data, 320, 240, 960};
     const unsigned char* pixels = rgb.data;
     core::DuelGame game;
@@ -376,8 +408,16 @@ void BM_UpdateSideBySide(benchmark::State& state) {
     state.counters["update_over_bare"] = update / us(bare);
     state.counters["literal_over_bare"] = us(literalSteps) / us(bare);
     state.counters["update_over_literal"] = update / us(literalSteps);
+    state.counters["contours"] = double(redContours.size() + blueContours.size());
 }
+
+// On the busy frame.
+void BM_UpdateSideBySide(benchmark::State& state) { updateSideBySide(state, busyFrameRgb()); }
 BENCHMARK(BM_UpdateSideBySide)->Unit(benchmark::kMicrosecond);
+
+// On the busy frame with a noisy webcam's speckles.
+void BM_UpdateSideBySideSpeckled(benchmark::State& state) { updateSideBySide(state, speckledFrameRgb()); }
+BENCHMARK(BM_UpdateSideBySideSpeckled)->Unit(benchmark::kMicrosecond);
 
 // The stages of one update on the same frame, each on its own, to show where
 // the time of an update goes.

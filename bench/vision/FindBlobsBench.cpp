@@ -1,30 +1,32 @@
 // findBlobs on a busy 320x240 mask against the bare OpenCV calls that make
 // the same records and against the search as first written, and a check that
-// repeated searches keep their buffer.
+// repeated searches allocate nothing (they keep their buffers).
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <ctime>
+#include <new>
 #include <vector>
 
 #include <opencv2/imgproc.hpp>
 
+#include "core/BlobFinder.h"
 #include "reference/ReferenceFinder.h"
 #include "vision/ContourFinder.h"
+#include "tests/lib/AllocationCounter.h"
 
 using namespace camduel::frame;
 using namespace camduel::platform;
 using namespace camduel::vision;
 
-namespace {
+using camduel::testing::allocationsSoFar;
 
-class CountingFinder : public ContourFinder {
-public:
-    int allocations() const { return workImageAllocations; }
-};
+namespace {
 
 // Four many-pointed stars (outlines of 500+ points), eight plain shapes and a
 // sprinkle of specks below the area bound.
@@ -62,7 +64,8 @@ int bareSearch(const cv::Mat& mask, std::vector<Blob>& out) {
         const float area = std::fabs(static_cast<float>(cv::contourArea(contours[i], true)));
         if (20.0f < area && area < 27200.0f) kept.emplace_back(area, static_cast<int>(i));
     }
-    std::sort(kept.begin(), kept.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    // Equal areas in the search's order, as the finder orders them.
+    std::stable_sort(kept.begin(), kept.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
     out.clear();
     for (size_t i = 0; i < std::min<size_t>(10, kept.size()); ++i) {
         const std::vector<cv::Point>& c = contours[kept[i].second];
@@ -96,14 +99,33 @@ void describe(benchmark::State& state, const std::vector<Blob>& blobs) {
 
 void BM_FindBlobs(benchmark::State& state) {
     const GrayscaleImage& mask = busyMask();
-    CountingFinder finder;
+    ContourFinder finder;
+    finder.findBlobs(mask, 20, 27200, 10, false, false);  // warms the buffers
+    long allocations = 0;
     for (auto _ : state) {
+        const long before = allocationsSoFar();
         benchmark::DoNotOptimize(finder.findBlobs(mask, 20, 27200, 10, false, false));
+        allocations += allocationsSoFar() - before;
     }
+    // Warm searches of one size should make none.
+    state.counters["allocations_per_search"] =
+        static_cast<double>(allocations) / static_cast<double>(state.iterations());
     describe(state, finder.blobs);
-    state.counters["work_allocations"] = finder.allocations();
 }
 BENCHMARK(BM_FindBlobs)->Unit(benchmark::kMicrosecond);
+
+// The core's finder on the mask's pixels directly, without the desktop's
+// wrapper around it.
+void BM_CoreBlobFinder(benchmark::State& state) {
+    const cv::Mat& mask = busyMask().getCvImage();
+    const camduel::core::ConstMaskView view{mask.data, mask.cols, mask.rows, static_cast<std::ptrdiff_t>(mask.step)};
+    camduel::core::BlobFinder finder;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(finder.findBlobs(view, 20, 27200, 10, false, false));
+    }
+    describe(state, finder.blobs);
+}
+BENCHMARK(BM_CoreBlobFinder)->Unit(benchmark::kMicrosecond);
 
 void BM_BareOpenCv(benchmark::State& state) {
     const cv::Mat& mask = busyMask().getCvImage();
@@ -140,7 +162,7 @@ std::chrono::nanoseconds threadCpuTime() {
 // thread's CPU time.
 void BM_FinderOverBare(benchmark::State& state) {
     const GrayscaleImage& mask = busyMask();
-    CountingFinder finder;
+    ContourFinder finder;
     std::vector<Blob> blobs, reference;
     std::chrono::nanoseconds finderTime{}, bareTime{}, referenceTime{};
     for (auto _ : state) {
@@ -163,7 +185,6 @@ void BM_FinderOverBare(benchmark::State& state) {
     state.counters["reference_us"] = us(referenceTime);
     state.counters["ratio"] = us(finderTime) / us(bareTime);
     state.counters["reference_ratio"] = us(referenceTime) / us(bareTime);
-    state.counters["work_allocations"] = finder.allocations();
 }
 BENCHMARK(BM_FinderOverBare)->Unit(benchmark::kMicrosecond);
 

@@ -1,31 +1,14 @@
 // Once the first frame has been stepped, further steps of the same picture
-// allocate no memory: every list keeps what it had. Counted by replacing the
-// global operator new in this test program alone.
+// allocate no memory: every list keeps what it had. Counted by the shared
+// allocation counter, which replaces the global operator new in this program.
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <new>
 #include <vector>
 
 #include "core/DemoDuel.h"
 #include "core/DuelGame.h"
-
-namespace {
-
-// Counting only while a test asks for it: GoogleTest allocates in between.
-long allocations = 0;
-bool counting = false;
-
-}  // namespace
-
-void* operator new(std::size_t size) {
-    if (counting) ++allocations;
-    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "tests/lib/AllocationCounter.h"
 
 namespace {
 
@@ -67,12 +50,10 @@ TEST(Allocation, StepsAfterTheFirstAllocateNothing) {
         DuelGame game;
         if (c.calibrating) game.keyPressed('\t');
         game.step(frame);
-        allocations = 0;
-        counting = true;
         int sounds = 0;
+        const long before = camduel::testing::allocationsSoFar();
         for (int i = 0; i < 30; ++i) sounds += game.step(frame).size();
-        counting = false;
-        EXPECT_EQ(allocations, 0);
+        EXPECT_EQ(camduel::testing::allocationsSoFar() - before, 0);
         // The picture is what it should be: blobs kept and set aside, shots.
         EXPECT_GE(game.redFinder.blobs.size() + game.blueFinder.blobs.size(), 6u);
         EXPECT_GT(sounds, 0);
@@ -84,12 +65,14 @@ TEST(Allocation, StepsAfterTheFirstAllocateNothing) {
 
 // The counter itself sees allocations, so a zero above means something.
 TEST(Allocation, TheCounterCounts) {
-    allocations = 0;
-    counting = true;
-    std::vector<int>* v = new std::vector<int>(100);
-    counting = false;
-    delete v;
-    EXPECT_EQ(allocations, 2);
+    // A growing list, as the game's lists grow; calls the compiler may not
+    // leave out, unlike a new-expression whose block it can see is unused.
+    const long before = camduel::testing::allocationsSoFar();
+    std::vector<int> list;
+    for (int i = 0; i < 100; ++i) list.push_back(i);
+    const long after = camduel::testing::allocationsSoFar();
+    EXPECT_EQ(list.back(), 99);
+    EXPECT_GE(after - before, 2);
 }
 
 }  // namespace

@@ -19,26 +19,12 @@
 #include <vector>
 
 #include "core/BlobFinder.h"
+#include "tests/lib/AllocationCounter.h"
+#include "tests/lib/BlobRecords.h"
 
 using namespace camduel::core;
 
-// Counts every allocation of this test program, so a test can show that a
-// search with warm buffers makes none.
-namespace {
-std::atomic<long> allocationCount{0};
-}  // namespace
-
-// GCC 12 takes free() of a block from a replaced operator new for a mismatch.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-    ++allocationCount;
-    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
+using camduel::testing::allocationsSoFar;
 
 namespace {
 
@@ -88,26 +74,8 @@ int searchAnySize(BlobFinder& finder, const Mask& mask) {
     return finder.findBlobs(mask.view(), 0, 27200, 10, false, false);
 }
 
-bool sameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
-
-// The first difference between two record lists, or "".
 std::string difference(const std::vector<Blob>& want, const std::vector<Blob>& got) {
-    if (want.size() != got.size()) return "record count " + std::to_string(want.size()) + " vs " + std::to_string(got.size());
-    for (std::size_t i = 0; i < want.size(); ++i) {
-        const Blob& w = want[i];
-        const Blob& g = got[i];
-        const std::string at = "record " + std::to_string(i) + ": ";
-        if (!sameBits(w.area, g.area)) return at + "area";
-        if (!sameBits(w.perimeter, g.perimeter)) return at + "perimeter";
-        if (std::memcmp(&w.boundingRect, &g.boundingRect, sizeof w.boundingRect) != 0) return at + "boundingRect";
-        if (std::memcmp(&w.centroid, &g.centroid, sizeof w.centroid) != 0) return at + "centroid";
-        if (w.isHole != g.isHole) return at + "isHole";
-        if (w.pointCount != g.pointCount) return at + "pointCount";
-        if (w.points.size() != g.points.size() ||
-            std::memcmp(w.points.data(), g.points.data(), w.points.size() * sizeof(Point)) != 0)
-            return at + "points";
-    }
-    return "";
+    return camduel::testing::blobDifference(want, got);
 }
 
 // A busy 320x240 mask like a game frame's: disks and blocks of many sizes,
@@ -654,9 +622,9 @@ TEST(BlobFinder, CallerEditsBetweenSearchesDoNotCarryOver) {
     }
 }
 
-// Once a mask of a steady size has been searched, searching it again
-// allocates nothing, whatever the flags; so does a change between sizes
-// already seen.
+// Once masks of steady sizes have been searched, searching them again
+// allocates nothing, whatever the flags, changes between the sizes seen
+// included.
 TEST(BlobFinder, WarmBuffersSearchWithoutAllocating) {
     std::mt19937 rng(5);
     const Mask mask = gameLikeMask(rng);
@@ -666,18 +634,17 @@ TEST(BlobFinder, WarmBuffersSearchWithoutAllocating) {
         for (const Mask* m : {&mask, &smaller, &mask}) {
             for (bool holes : {false, true}) {
                 for (bool corners : {false, true}) {
-                    const long before = allocationCount.load();
+                    const long before = allocationsSoFar();
                     const int found = finder.findBlobs(m->view(), 20, 27200, 10, holes, corners);
                     ASSERT_GT(found, 0);
                     if (count) {
-                        EXPECT_EQ(allocationCount.load() - before, 0)
+                        EXPECT_EQ(allocationsSoFar() - before, 0)
                             << m->width << "x" << m->height << ", holes " << holes << ", corners " << corners;
                     }
                 }
             }
         }
     };
-    searchAll(false);
     searchAll(false);
     searchAll(true);
 }

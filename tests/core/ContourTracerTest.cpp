@@ -26,26 +26,11 @@
 #include <opencv2/imgproc/imgproc_c.h>
 
 #include "core/ContourTracer.h"
+#include "tests/lib/AllocationCounter.h"
 
 using namespace camduel::core;
 
-// Counts every allocation of this test program, so a test can show that a
-// trace with warm buffers makes none.
-namespace {
-std::atomic<long> allocationCount{0};
-}  // namespace
-
-// GCC 12 takes free() of a block from a replaced operator new for a mismatch.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-    ++allocationCount;
-    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
+using camduel::testing::allocationsSoFar;
 
 namespace {
 
@@ -485,10 +470,10 @@ TEST(ContourTracer, WarmBuffersTraceWithoutAllocating) {
     for (BorderSelection selection : selections) {
         for (ChainPoints chain : chains) {
             mask.copyTo(work);
-            const long before = allocationCount.load();
+            const long before = allocationsSoFar();
             tracer.trace(MaskView{work.data, work.cols, work.rows, static_cast<std::ptrdiff_t>(work.step)}, selection,
                          chain);
-            EXPECT_EQ(allocationCount.load() - before, 0);
+            EXPECT_EQ(allocationsSoFar() - before, 0);
         }
     }
 }

@@ -7,31 +7,30 @@
 #include <fstream>
 
 #include "Process.h"
+#include "ProcessWindow.h"
 #include "src/DuelApp.h"
 
 namespace {
 
 bool haveDisplay() { return std::getenv("DISPLAY") != nullptr && *std::getenv("DISPLAY") != '\0'; }
 
-std::string findWindow() {
-    auto [id, status] = runCommand({XWIN_BIN, "find", "1024", "768", "15000"});
-    return status == 0 ? id : std::string();
-}
+// The game's own 1024x768 window, once it is mapped.
+std::string findWindow(Process& game) { return windowOf(game); }
 
-cv::Mat grabWindow(const std::string& id, const std::string& dir) {
-    const std::string file = dir + "/window.ppm";
-    if (runCommand({XWIN_BIN, "grab", id, file}).second != 0) return cv::Mat();
-    cv::Mat bgr = cv::imread(file, cv::IMREAD_COLOR);
-    return bgr;
+// Whether the picture is what the game shows without a camera once its
+// start-up is done: its grey background, (100, 100, 100), and the white of
+// the one-line notice, nothing else, and some of each.
+bool noCameraPictureShown(const cv::Mat& picture) {
+    cv::Mat grey, white;
+    cv::inRange(picture, cv::Scalar(100, 100, 100), cv::Scalar(100, 100, 100), grey);
+    cv::inRange(picture, cv::Scalar(255, 255, 255), cv::Scalar(255, 255, 255), white);
+    const int greyCount = cv::countNonZero(grey), whiteCount = cv::countNonZero(white);
+    return greyCount > 0 && whiteCount > 0 && greyCount + whiteCount == picture.cols * picture.rows;
 }
 
 // Waits until the window has the size ("WxH"); true when it does.
 bool waitForSize(const std::string& id, const std::string& size) {
-    for (int i = 0; i < 100; ++i) {
-        if (runCommand({XWIN_BIN, "size", id}).first == size) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return false;
+    return waitUntil([&] { return runCommand({XWIN_BIN, "size", id}).first == size; }, hangLimit);
 }
 
 // The game without a camera: the background grey (100, 100, 100) everywhere
@@ -100,7 +99,7 @@ TEST(GameWindowTest, NoCameraGreyWindowThenExit) {
         std::vector<std::string> argv = {CAMDUEL_BIN};
         argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
         Process game(argv, CAMDUEL_SOURCE_DIR, out.path, {{"SDL_AUDIODRIVER", "dummy"}});
-        const std::string id = findWindow();
+        const std::string id = findWindow(game);
         ASSERT_FALSE(id.empty()) << "no 1024x768 window appeared\n" << game.out() << game.err();
 
         auto [title, titleStatus] = runCommand({XWIN_BIN, "title", id});
@@ -108,8 +107,7 @@ TEST(GameWindowTest, NoCameraGreyWindowThenExit) {
         EXPECT_EQ(runCommand({XWIN_BIN, "size", id}).first, "1024x768");
 
         ASSERT_EQ(runCommand({XWIN_BIN, "move", id, "0", "0"}).second, 0);
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
-        const cv::Mat picture = grabWindow(id, out.path);
+        const cv::Mat picture = awaitWindowPicture(id, out.path, noCameraPictureShown);
         ASSERT_EQ(picture.cols, 1024);
         ASSERT_EQ(picture.rows, 768);
         expectNoCameraPicture(picture, noticeCentreX, noticeTop);
@@ -119,7 +117,7 @@ TEST(GameWindowTest, NoCameraGreyWindowThenExit) {
             if (arg == "ID") arg = id;
         }
         ASSERT_EQ(runCommand(ending).second, 0);
-        ASSERT_TRUE(game.wait(std::chrono::seconds(15))) << "the game did not end";
+        ASSERT_TRUE(game.wait(hangLimit)) << "the game did not end";
         EXPECT_EQ(game.exitStatus, 0);
         EXPECT_NE(game.out().find("ERROR: error allocating a video device\n"
                                   "ERROR: please check your camera with AMCAP or other software\n"),
@@ -144,9 +142,9 @@ TEST(GameWindowTest, InterruptAndTerminateEndTheGame) {
         TempDir out;
         Process game({CAMDUEL_BIN}, CAMDUEL_SOURCE_DIR, out.path, {{"SDL_AUDIODRIVER", "dummy"}});
         // The window is up, so the sound system was started by setup.
-        ASSERT_FALSE(findWindow().empty()) << game.out() << game.err();
+        ASSERT_FALSE(findWindow(game).empty()) << game.out() << game.err();
         ASSERT_EQ(kill(game.pid, c.signal), 0);
-        ASSERT_TRUE(game.wait(std::chrono::seconds(10))) << "the game ignored the signal";
+        ASSERT_TRUE(game.wait(hangLimit)) << "the game ignored the signal";
         EXPECT_EQ(game.termSignal, c.signal);
     }
 }
@@ -161,15 +159,14 @@ TEST(GameWindowTest, UnusableChosenCameraIsNamedAndTheGameRunsWithout) {
         TempDir out;
         Process game({CAMDUEL_BIN}, CAMDUEL_SOURCE_DIR, out.path,
                      {{"SDL_AUDIODRIVER", "dummy"}, {"CAMDUEL_CAMERA", value}});
-        const std::string id = findWindow();
+        const std::string id = findWindow(game);
         ASSERT_FALSE(id.empty()) << "no 1024x768 window appeared\n" << game.out() << game.err();
         ASSERT_EQ(runCommand({XWIN_BIN, "move", id, "0", "0"}).second, 0);
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
-        const cv::Mat picture = grabWindow(id, out.path);
+        const cv::Mat picture = awaitWindowPicture(id, out.path, noCameraPictureShown);
         ASSERT_EQ(picture.size(), cv::Size(1024, 768));
         expectNoCameraPicture(picture, noticeCentreX, noticeTop);
         ASSERT_EQ(runCommand({"xdotool", "key", "--window", id, "Escape"}).second, 0);
-        ASSERT_TRUE(game.wait(std::chrono::seconds(15))) << "the game did not end";
+        ASSERT_TRUE(game.wait(hangLimit)) << "the game did not end";
         EXPECT_EQ(game.exitStatus, 0);
         EXPECT_EQ(game.out(), "ERROR: error allocating a video device\n"
                               "ERROR: please check your camera with AMCAP or other software\n"
@@ -212,13 +209,12 @@ TEST(GameWindowTest, StartOffsetsFromTheEnvironment) {
         TempDir out;
         Process game({CAMDUEL_BIN}, CAMDUEL_SOURCE_DIR, out.path,
                      {{"SDL_AUDIODRIVER", "dummy"}, {"CAMDUEL_OFFSETS", c.value}, {"CAMDUEL_CAMERA", c.camera}});
-        const std::string id = findWindow();
+        const std::string id = findWindow(game);
         ASSERT_FALSE(id.empty()) << "no 1024x768 window appeared\n" << game.out() << game.err();
         ASSERT_EQ(runCommand({"xdotool", "key", "--window", id, "bracketleft"}).second, 0);
-        for (int i = 0; i < 100 && game.out().find("redAdj[5]") == std::string::npos; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        waitUntil([&] { return game.out().find("redAdj[5]") != std::string::npos || !game.running(); }, hangLimit);
         ASSERT_EQ(runCommand({"xdotool", "key", "--window", id, "Escape"}).second, 0);
-        ASSERT_TRUE(game.wait(std::chrono::seconds(15))) << "the game did not end";
+        ASSERT_TRUE(game.wait(hangLimit)) << "the game did not end";
         EXPECT_EQ(game.exitStatus, 0);
         const std::string cameraNamed =
             c.camera.empty() ? ""
@@ -237,7 +233,7 @@ TEST(GameWindowTest, WindowBelongsToItsDesktopEntry) {
     if (!haveDisplay()) GTEST_SKIP() << "needs an X display";
     TempDir out;
     Process game({CAMDUEL_BIN}, CAMDUEL_SOURCE_DIR, out.path, {{"SDL_AUDIODRIVER", "dummy"}});
-    const std::string id = findWindow();
+    const std::string id = findWindow(game);
     ASSERT_FALSE(id.empty()) << "no 1024x768 window appeared\n" << game.out() << game.err();
     EXPECT_EQ(runCommand({XWIN_BIN, "class", id}), std::make_pair(std::string("camduel camduel"), 0));
     EXPECT_EQ(runCommand({XWIN_BIN, "title", id}).first, "");
@@ -250,7 +246,7 @@ TEST(GameWindowTest, WindowBelongsToItsDesktopEntry) {
     }
     EXPECT_EQ(classLines, std::vector<std::string>{"StartupWMClass=camduel"});
     ASSERT_EQ(runCommand({"xdotool", "key", "--window", id, "Escape"}).second, 0);
-    ASSERT_TRUE(game.wait(std::chrono::seconds(15))) << "the game did not end";
+    ASSERT_TRUE(game.wait(hangLimit)) << "the game did not end";
 }
 
 // F11 makes the window cover the screen (1280x1024 here, no window manager)
@@ -260,17 +256,16 @@ TEST(GameWindowTest, F11TogglesFullScreenWithThePictureScaled) {
     if (!haveDisplay()) GTEST_SKIP() << "needs an X display";
     TempDir out;
     Process game({CAMDUEL_BIN}, CAMDUEL_SOURCE_DIR, out.path, {{"SDL_AUDIODRIVER", "dummy"}});
-    const std::string id = findWindow();
+    const std::string id = findWindow(game);
     ASSERT_FALSE(id.empty()) << "no 1024x768 window appeared\n" << game.out() << game.err();
     ASSERT_EQ(runCommand({XWIN_BIN, "move", id, "0", "0"}).second, 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    const cv::Mat before = grabWindow(id, out.path);
+    const cv::Mat before = awaitWindowPicture(id, out.path, noCameraPictureShown);
     ASSERT_EQ(before.size(), cv::Size(1024, 768));
 
     ASSERT_EQ(runCommand({"xdotool", "key", "--window", id, "F11"}).second, 0);
     ASSERT_TRUE(waitForSize(id, "1280x1024")) << runCommand({XWIN_BIN, "size", id}).first;
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    const cv::Mat full = grabWindow(id, out.path);
+    const cv::Mat full = awaitWindowPicture(
+        id, out.path, [](const cv::Mat& p) { return p.cols == 1280 && p.rows == 1024 && noCameraPictureShown(p); });
     ASSERT_EQ(full.size(), cv::Size(1280, 1024));
     // Picture pixel y maps to 32 + 1.25 y: the baseline (picture row 751)
     // lands at 970.75, 20 rows lower than 741 + 10 at 1024x768 would put it
@@ -280,15 +275,15 @@ TEST(GameWindowTest, F11TogglesFullScreenWithThePictureScaled) {
     ASSERT_EQ(runCommand({"xdotool", "key", "--window", id, "F11"}).second, 0);
     ASSERT_TRUE(waitForSize(id, "1024x768")) << runCommand({XWIN_BIN, "size", id}).first;
     ASSERT_EQ(runCommand({XWIN_BIN, "move", id, "0", "0"}).second, 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    const cv::Mat after = grabWindow(id, out.path);
+    const cv::Mat after = awaitWindowPicture(
+        id, out.path, [](const cv::Mat& p) { return p.cols == 1024 && p.rows == 768 && noCameraPictureShown(p); });
     ASSERT_EQ(after.size(), cv::Size(1024, 768));
     cv::Mat difference;
     cv::absdiff(before, after, difference);
     EXPECT_EQ(cv::countNonZero(difference.reshape(1)), 0) << "the same picture as before";
 
     ASSERT_EQ(runCommand({"xdotool", "key", "--window", id, "Escape"}).second, 0);
-    ASSERT_TRUE(game.wait(std::chrono::seconds(15))) << "the game did not end";
+    ASSERT_TRUE(game.wait(hangLimit)) << "the game did not end";
     EXPECT_EQ(game.exitStatus, 0);
 }
 
@@ -313,7 +308,7 @@ TEST(GameCommandLineTest, HelpAndVersionNeedNoDisplay) {
         std::vector<std::string> argv = {"env", "-u", "DISPLAY", CAMDUEL_BIN};
         argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
         Process game(argv, CAMDUEL_SOURCE_DIR, out.path, {{"SDL_AUDIODRIVER", "dummy"}});
-        ASSERT_TRUE(game.wait(std::chrono::seconds(15))) << "did not end";
+        ASSERT_TRUE(game.wait(hangLimit)) << "did not end";
         EXPECT_EQ(game.exitStatus, 0) << game.err();
         EXPECT_EQ(game.err(), "");
         if (c.expectedWords.empty()) {

@@ -2,7 +2,12 @@
 
 // Running the real programs from the end-to-end tests: a child process with
 // its output in files, waited for with a time limit and killed if it
-// outlives the test; and a tiny reader for the replay tool's JSON lines.
+// outlives the test; waits for what a process does; and a tiny reader for the
+// replay tool's JSON lines.
+//
+// Every wait here ends as soon as the awaited thing happens. Its limit only
+// tells a hang from a slow start, so it is far beyond what an idle machine
+// needs: other tests and builds share the processors.
 
 #include <fcntl.h>
 #include <signal.h>
@@ -22,6 +27,21 @@
 #include <vector>
 
 extern char** environ;
+
+// The limit of a wait for something that takes a moment on an idle machine.
+constexpr std::chrono::seconds hangLimit{120};
+
+// Checks the condition every 20 ms until it holds or the limit has passed;
+// returns whether it held.
+template <typename Condition>
+bool waitUntil(Condition condition, std::chrono::milliseconds limit = hangLimit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        if (condition()) return true;
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
 
 inline std::string readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -119,12 +139,27 @@ public:
     std::string out() const { return readFile(outPath); }
     std::string err() const { return readFile(errPath); }
 
+    // Waits until the process has written the text on standard output (or
+    // error); false when it ended, or the limit passed, without writing it.
+    bool waitForOut(const std::string& text, std::chrono::milliseconds limit = hangLimit) {
+        return waitForText(outPath, text, limit);
+    }
+    bool waitForErr(const std::string& text, std::chrono::milliseconds limit = hangLimit) {
+        return waitForText(errPath, text, limit);
+    }
+
     pid_t pid = 0;
     bool finished = false;
     int exitStatus = -1;
     int termSignal = 0;  // the signal that ended the process, if one did
 
 private:
+    bool waitForText(const std::string& path, const std::string& text, std::chrono::milliseconds limit) {
+        const auto written = [&] { return readFile(path).find(text) != std::string::npos; };
+        waitUntil([&] { return written() || !running(); }, limit);
+        return written();
+    }
+
     std::string outPath, errPath;
 };
 
@@ -134,10 +169,28 @@ inline std::pair<std::string, int> runCommand(const std::vector<std::string>& ar
                                               const std::map<std::string, std::string>& env = {}) {
     TempDir out;
     Process process(argv, workDir, out.path, env);
-    if (!process.wait(std::chrono::seconds(120))) return {"(timed out)", -2};
+    if (!process.wait(hangLimit)) return {"(timed out)", -2};
     std::string text = process.out();
     if (!text.empty() && text.back() == '\n') text.pop_back();
     return {text, process.exitStatus};
+}
+
+// A program run to its end: exit status (-2 when it did not end within the
+// hang limit) and both output streams, for messages that explain a failure.
+struct Finished {
+    int status = -2;
+    std::string out, err;
+};
+
+inline Finished runToEnd(const std::vector<std::string>& argv, const std::string& workDir = ".",
+                         const std::map<std::string, std::string>& env = {}) {
+    TempDir outDir;
+    Process process(argv, workDir, outDir.path, env);
+    Finished finished;
+    if (process.wait(hangLimit)) finished.status = process.exitStatus;
+    finished.out = process.out();
+    finished.err = process.err();
+    return finished;
 }
 
 // A minimal JSON value, enough for the replay tool's lines.

@@ -16,6 +16,7 @@
 #include <opencv2/videoio.hpp>
 
 #include "Process.h"
+#include "ProcessWindow.h"
 
 namespace fs = std::filesystem;
 
@@ -338,7 +339,7 @@ TEST(ReplayBadInputTest, OutputThatCannotBeWrittenEndsTheRun) {
             "\"$0\" --demo --headless --frames 1000000000 " + std::string(c.redirect);
         Process shell({"bash", "-c", script, REPLAY_BIN, out.path}, CAMDUEL_SOURCE_DIR, out.path,
                       {{"SDL_AUDIODRIVER", "dummy"}});
-        if (!shell.wait(std::chrono::seconds(20))) {
+        if (!shell.wait(hangLimit)) {
             // The replay is the shell's child; end it too before failing.
             std::system(("pkill -KILL -P " + std::to_string(shell.pid)).c_str());
             FAIL() << "the replay went on writing into nothing";
@@ -371,13 +372,13 @@ TEST(ReplayBadInputTest, SignalsLeaveOnlyWholeLines) {
         Process replay({REPLAY_BIN, "--demo", "--headless", "--frames", "1000000000"}, CAMDUEL_SOURCE_DIR, out.path,
                        {{"SDL_AUDIODRIVER", "dummy"}});
         // Let it write a good number of lines, then signal mid-stream.
-        for (int i = 0; i < 500; ++i) {
+        ASSERT_TRUE(waitUntil([&] {
             const std::string sofar = replay.out();
-            if (std::count(sofar.begin(), sofar.end(), '\n') >= 100) break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
+            return std::count(sofar.begin(), sofar.end(), '\n') >= 100 || !replay.running();
+        }));
+        ASSERT_TRUE(replay.running()) << "the endless run ended by itself\n" << replay.err();
         kill(replay.pid, c.signal);
-        ASSERT_TRUE(replay.wait(std::chrono::seconds(10)));
+        ASSERT_TRUE(replay.wait(hangLimit));
         EXPECT_EQ(replay.exitStatus, c.status);
         EXPECT_NE(replay.err().find(c.says), std::string::npos) << replay.err();
         const std::vector<Json> lines = wholeLines(replay.out());
@@ -429,14 +430,15 @@ TEST(ReplayWindowTest, SnapshotsNotWrittenAreReported) {
         Process replay({"bash", "-c", script, REPLAY_BIN, shot}, CAMDUEL_SOURCE_DIR, out.path,
                        {{"SDL_AUDIODRIVER", "dummy"}});
         if (!c.endCommand.empty()) {
-            auto [id, found] = runCommand({XWIN_BIN, "find", "1024", "768", "15000"});
-            ASSERT_EQ(found, 0) << "no window";
+            // bash execs the replay, so the window is made by the same process.
+            const std::string id = windowOf(replay);
+            ASSERT_FALSE(id.empty()) << "no window\n" << replay.err();
             std::vector<std::string> command = c.endCommand;
             for (std::string& word : command)
                 if (word == "ID") word = id;
             EXPECT_EQ(runCommand(command).second, 0);
         }
-        ASSERT_TRUE(replay.wait(std::chrono::seconds(30)));
+        ASSERT_TRUE(replay.wait(hangLimit));
         EXPECT_EQ(replay.exitStatus, 1) << replay.err();
         EXPECT_NE(replay.err().find(c.says), std::string::npos) << replay.err();
         EXPECT_FALSE(fs::exists(shot)) << "a snapshot file was left";

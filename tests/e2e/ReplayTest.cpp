@@ -13,6 +13,7 @@
 #include "core/DemoDuel.h"
 #include "core/DuelGame.h"
 #include "core/FrameJson.h"
+#include "ProcessWindow.h"
 #include "src/replay/DemoSource.h"
 
 using namespace camduel::platform;
@@ -291,8 +292,8 @@ TEST(ReplayWindowTest, DemoSnapshotsShowTheGamePicture) {
         args.push_back("--snapshot");
         args.push_back(std::to_string(f) + ":" + dir.path + "/frame" + std::to_string(f) + ".png");
     }
-    auto [out, status] = runCommand(args, CAMDUEL_SOURCE_DIR, {{"SDL_AUDIODRIVER", "dummy"}});
-    ASSERT_EQ(status, 0) << out;
+    const Finished replay = runToEnd(args, CAMDUEL_SOURCE_DIR, {{"SDL_AUDIODRIVER", "dummy"}});
+    ASSERT_EQ(replay.status, 0) << replay.err;
 
     for (int f : {blueHitFrame, redHitFrame, calmFrame}) {
         SCOPED_TRACE(testing::Message() << "frame " << f);
@@ -336,8 +337,8 @@ TEST(ReplayWindowTest, SnapshotShowsTheNewestFrame) {
         args.push_back("--snapshot");
         args.push_back(std::to_string(f) + ":" + dir.path + "/shot" + std::to_string(f) + ".png");
     }
-    auto [out, status] = runCommand(args, CAMDUEL_SOURCE_DIR, {{"SDL_AUDIODRIVER", "dummy"}});
-    ASSERT_EQ(status, 0) << out;
+    const Finished replay = runToEnd(args, CAMDUEL_SOURCE_DIR, {{"SDL_AUDIODRIVER", "dummy"}});
+    ASSERT_EQ(replay.status, 0) << replay.err;
 
     for (int f = 0; f < 3; ++f) {
         SCOPED_TRACE(testing::Message() << "frame " << f);
@@ -383,7 +384,7 @@ TEST(ReplayArgumentsTest, BadInputIsRefused) {
         argv.insert(argv.end(), c.args.begin(), c.args.end());
         TempDir out;
         Process replay(argv, CAMDUEL_SOURCE_DIR, out.path);
-        ASSERT_TRUE(replay.wait(std::chrono::seconds(30)));
+        ASSERT_TRUE(replay.wait(hangLimit));
         EXPECT_EQ(replay.exitStatus, c.status);
         EXPECT_NE(replay.err().find(c.says), std::string::npos) << replay.err();
         EXPECT_EQ(replay.out(), "") << "nothing on the JSON stream";
@@ -403,7 +404,7 @@ std::string runReplay(const std::vector<std::string>& args, int* status, std::st
     argv.insert(argv.end(), args.begin(), args.end());
     TempDir out;
     Process replay(argv, CAMDUEL_SOURCE_DIR, out.path, {{"SDL_AUDIODRIVER", "dummy"}});
-    if (!replay.wait(std::chrono::seconds(120))) return "(timed out)";
+    if (!replay.wait(hangLimit)) return "(timed out)";
     *status = replay.exitStatus;
     if (err) *err = replay.err();
     return replay.out();
@@ -526,13 +527,12 @@ TEST(ReplayRecordingTest, WriteFailureGivesStatusOneWhenTheWindowIsClosed) {
     ASSERT_EQ(runCommand({"mkdir", "-p", frameFile(dir.path, 0)}).second, 0);
     Process replay({REPLAY_BIN, "--demo", "--record", dir.path + "/f_%05d.png"}, CAMDUEL_SOURCE_DIR, out.path,
                    {{"SDL_AUDIODRIVER", "dummy"}});
-    auto [id, found] = runCommand({XWIN_BIN, "find", "1024", "768", "15000"});
-    ASSERT_EQ(found, 0) << replay.err();
-    for (int i = 0; i < 100 && replay.err().find("cannot record frame 0") == std::string::npos; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const std::string id = windowOf(replay);
+    ASSERT_FALSE(id.empty()) << replay.err();
+    EXPECT_TRUE(replay.waitForErr("cannot record frame 0")) << replay.err();
     EXPECT_TRUE(replay.running()) << "the replay goes on after the failure";
     ASSERT_EQ(runCommand({XWIN_BIN, "close", id}).second, 0);
-    ASSERT_TRUE(replay.wait(std::chrono::seconds(15)));
+    ASSERT_TRUE(replay.wait(hangLimit));
     EXPECT_EQ(replay.exitStatus, 1);
     const std::string err = replay.err();
     EXPECT_EQ(err.rfind("camduel-replay: cannot record frame 0 as '", 0), 0u) << err;

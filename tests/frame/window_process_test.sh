@@ -14,6 +14,9 @@
 #              1024x768 every mark is on its own pixel again
 #   mouse    - pointer positions in a resized window reach the app in the
 #              picture's pixels, over the bars outside its range
+#   covered  - with a second probe's window of the same size over the first,
+#              the first is still found by its process and read back with
+#              its own colours (tests running side by side share a display)
 #
 # usage: window_process_test.sh CASE PROBE_APP XWIN
 # Exits 77 (skipped) without a DISPLAY.
@@ -30,39 +33,36 @@ fi
 
 source "$(dirname "${BASH_SOURCE[0]}")/../lib/process_checks.sh"
 
-# Starts the probe with the given arguments and waits until it has finished
-# five display passes; sets app_pid and window.
+probe_out="$work/out.txt"
+probe_drawn_or_gone() { grep -q '^drawn$' "$probe_out" 2>/dev/null || ! kill -0 "$app_pid" 2>/dev/null; }
+
+# Starts the probe with the given arguments, its output in $probe_out, and
+# waits until it has finished five display passes; sets app_pid and window.
 start_probe() {
-    "$probe" "$@" >"$work/out.txt" 2>"$work/err.txt" &
+    "$probe" "$@" >"$probe_out" 2>"$work/err.txt" &
     app_pid=$!
-    for _ in $(seq 1 200); do
-        grep -q '^drawn$' "$work/out.txt" 2>/dev/null && break
-        if ! kill -0 "$app_pid" 2>/dev/null; then break; fi
-        sleep 0.05
-    done
-    if ! grep -q '^drawn$' "$work/out.txt"; then
+    wait_until probe_drawn_or_gone
+    if ! grep -q '^drawn$' "$probe_out"; then
         echo "probe did not draw; output:"
-        cat "$work/out.txt" "$work/err.txt"
+        cat "$probe_out" "$work/err.txt"
         exit 1
     fi
-    window="$(sed -n 's/^window //p' "$work/out.txt")"
+    window="$(sed -n 's/^window //p' "$probe_out")"
     [ -n "$window" ] || { echo "probe printed no window id"; exit 1; }
 }
 
 # With no window manager freeglut's window sits at (-1, -1), partly off the
-# screen, where X keeps no pixels. Move it fully on-screen and let the loop
-# redraw it there.
+# screen, where X reads no pixels. Move it fully on-screen; each reading then
+# waits for the loop to draw a new picture.
 bring_on_screen() {
     "$xwin" move "$window" 10 10 || { echo "cannot move the window"; exit 1; }
-    sleep 0.5
 }
+
+probe_gone() { ! kill -0 "$app_pid" 2>/dev/null; }
 
 # Waits for the probe to end; sets status (124 when it did not end in time).
 wait_for_exit() {
-    for _ in $(seq 1 100); do
-        kill -0 "$app_pid" 2>/dev/null || break
-        sleep 0.05
-    done
+    wait_until probe_gone
     if kill -0 "$app_pid" 2>/dev/null; then
         status=124
         return
@@ -87,47 +87,47 @@ pixel() { "$xwin" pixel "$window" "$1" "$2"; }
 # Resizes the window, puts its top-left corner at (x, y) on the screen and
 # waits until the pixel (px, py) shows the colour only the new layout gives
 # it; the pixels checked after that are read once.
+size_is() { [ "$("$xwin" size "$window")" == "$1" ]; }
 resize_and_wait() {  # width height x y px py colour
     "$xwin" resize "$window" "$1" "$2" || { echo "cannot resize the window"; exit 1; }
     "$xwin" move "$window" "$3" "$4" || { echo "cannot move the window"; exit 1; }
-    for _ in $(seq 1 40); do
-        [ "$("$xwin" size "$window")" == "$1x$2" ] && break
-        sleep 0.05
-    done
+    local wait_limit=30
+    wait_until size_is "$1x$2"
     expect_eq "size after the resize" "$("$xwin" size "$window")" "$1x$2"
     expect_pixel "first pixel of the new layout" "$5" "$6" "$7"
 }
 
 # Waits until the probe's output has the line, then checks it is there.
+has_line() { grep -qx "$1" "$work/out.txt"; }
 expect_line() {  # what line
-    for _ in $(seq 1 40); do
-        grep -qx "$2" "$work/out.txt" && break
-        sleep 0.05
-    done
-    if grep -qx "$2" "$work/out.txt"; then
+    local wait_limit=30
+    wait_until has_line "$2"
+    if has_line "$2"; then
         echo "ok: $1: '$2'"
     else
         fail "$1: no line '$2'; last lines: $(tail -n 3 "$work/out.txt" | tr '\n' '|')"
     fi
 }
 
-# The window redraws continuously, but the first picture after a move may take
-# a moment: read the pixel until it shows the expected colour or two seconds
-# have passed, then judge the last reading.
+# xwin reads the window's own picture once the probe has drawn into it again,
+# whatever else is on the screen; but a reading may still show the screen the
+# picture was copied from. Read until the expected colour shows or the wait
+# limit has passed, then judge the last reading.
+pixel_shows() {  # x y expected; keeps the reading in got
+    got="$(pixel "$1" "$2" 2>/dev/null)"
+    [ "$got" == "$3" ]
+}
 expect_pixel() {  # what x y expected
-    local got=""
-    for _ in $(seq 1 40); do
-        got="$(pixel "$2" "$3" 2>/dev/null)"
-        [ "$got" == "$4" ] && break
-        sleep 0.05
-    done
+    local wait_limit=30  # the probe is drawing already
+    got=""
+    wait_until pixel_shows "$2" "$3" "$4"
     expect_eq "$1" "$got" "$4"
 }
 
 case "$case_name" in
 window)
     start_probe
-    found="$("$xwin" find 1024 768 2000)"
+    found="$("$xwin" find 1024 768 2000 "$app_pid")"
     expect_eq "window found by size is the one the app draws into" "$found" "$window"
     expect_eq "client size" "$("$xwin" size "$window")" "1024x768"
     title_lines="$("$xwin" title "$window" | wc -l)"
@@ -209,7 +209,7 @@ colours)
         for n in "$((x - 1)) $y" "$((x + 1)) $y" "$x $((y - 1))" "$x $((y + 1))"; do
             set -- $n
             if [ "$1" -ge 0 ] && [ "$1" -lt 1024 ] && [ "$2" -ge 0 ] && [ "$2" -lt 768 ]; then
-                expect_eq "beside the mark at ($1, $2)" "$(pixel "$1" "$2")" "30 144 90"
+                expect_pixel "beside the mark at ($1, $2)" "$1" "$2" "30 144 90"
             fi
         done
     done
@@ -235,6 +235,22 @@ gamemode)
     wait_for_exit
     expect_eq "exit status" "$status" "0"
     check_exit_sequence "keyPressed 27|sound closed|exit hook|exit event|app destroyed|"
+    ;;
+covered)
+    probe_out="$work/under.txt"
+    start_probe --background 30 144 90
+    bring_on_screen
+    under="$window"
+    second_pid="$app_pid"
+    # The second probe maps its window later, so over the first one.
+    probe_out="$work/out.txt"
+    start_probe --background 200 10 10
+    bring_on_screen
+    expect_eq "the covered window, found by its process" "$("$xwin" find 1024 768 2000 "$second_pid")" "$under"
+    expect_eq "the covering window, found by its process" "$("$xwin" find 1024 768 2000 "$app_pid")" "$window"
+    # A window that keeps a colour the screen does not show reads as that colour.
+    window="$under" expect_pixel "the covered window's own background" 600 400 "30 144 90"
+    expect_pixel "the covering window's background" 600 400 "200 10 10"
     ;;
 escape)
     start_probe

@@ -11,7 +11,8 @@
 #             no missing sound file
 #   desktop - the installed desktop entry passes desktop-file-validate
 #   manual  - the installed manual page renders with "man -l" without a
-#             warning and covers both programs
+#             warning, covers both programs and every exit status, and
+#             carries the project's version
 #
 # usage: install_test.sh CASE BUILD_DIR CMAKE
 # Exits 77 (skipped) when the case needs something this machine lacks.
@@ -36,26 +37,36 @@ mkdir -p "$elsewhere"
 camera_lines="ERROR: error allocating a video device
 ERROR: please check your camera with AMCAP or other software"
 
-# Runs the installed game from the unrelated folder until it has printed its
-# camera lines and shown its window (or 10 s passed), then ends it. Extra
-# environment assignments come as arguments. Output (both streams) in $1.
+xwin="$build_dir/tools/xwin"
+
+# Looks once (for up to a second) for the game's own window; succeeds when it
+# is found or the game has ended.
+game_window_or_gone() {
+    window="$("$xwin" find 1024 768 1000 "$app_pid")" || ! kill -0 "$app_pid" 2>/dev/null
+}
+
+# Succeeds once the game's window shows its grey background (the game draws
+# it after its start-up), or the game has ended.
+game_drawn_or_gone() {
+    [ "$("$xwin" pixel "$window" 512 384 2>/dev/null)" == "100 100 100" ] || ! kill -0 "$app_pid" 2>/dev/null
+}
+
+# Runs the installed game from the unrelated folder until it shows its window
+# with the game's background, so that it is past its start-up and has printed
+# what it prints there, then ends it. Extra environment assignments come as
+# arguments. Output (both streams) in $1.
 run_game() {
     local out="$1"
     shift
     (cd "$elsewhere" && exec env SDL_AUDIODRIVER=dummy "$@" "$prefix/bin/camduel") >"$out" 2>&1 &
     app_pid=$!
-    local window_seen=""
-    for _ in $(seq 1 200); do
-        if grep -q "please check your camera" "$out" &&
-           xwininfo -root -children 2>/dev/null | grep -q '1024x768'; then
-            window_seen=yes
-            break
-        fi
-        kill -0 "$app_pid" 2>/dev/null || break
-        sleep 0.05
-    done
-    [ -n "$window_seen" ] || fail "the installed game showed no window and camera lines"
-    sleep 0.5  # time for any later line to appear
+    window=""
+    wait_until game_window_or_gone
+    # X reads no pixels off the screen, where freeglut puts part of the window.
+    [ -z "$window" ] || "$xwin" move "$window" 0 0 || window=""
+    if [ -z "$window" ] || ! wait_until game_drawn_or_gone || ! kill -0 "$app_pid" 2>/dev/null; then
+        fail "the installed game showed no window with its background: $(cat "$out")"
+    fi
     kill "$app_pid" 2>/dev/null
     wait "$app_pid" 2>/dev/null
     app_pid=""
@@ -116,6 +127,28 @@ manual)
         fi
     done
     expect_eq "camduel-replay's page" "$(readlink "$prefix/share/man/man6/camduel-replay.6")" "camduel.6"
+    # The page is filled from its template: the version, no placeholder left.
+    version="$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build_dir/CMakeCache.txt")"
+    expect_eq "placeholders left in the page" "$(grep -c '@[A-Za-z_]*@' "$page")" "0"
+    expect_eq "version in the page's footer" "$(tail -n 1 <<<"$text" | grep -o "camduel $version")" \
+        "camduel $version"
+    if grep -q -e '--camera device' <<<"$(sed -n '/^SYNOPSIS/,/^DESCRIPTION/p' <<<"$text")"; then
+        echo "ok: the synopsis names --camera as an input"
+    else
+        fail "the synopsis does not name --camera"
+    fi
+    # Every exit status the programs have, each with its causes.
+    statuses="$(sed -n '/^EXIT STATUS/,/^ENVIRONMENT/p' <<<"$text" | tr -s ' \n' ' ')"
+    for wanted in "status 0 when Escape" "status 1 when it cannot open an X display" \
+                  "0 the input was replayed" "1 a snapshot or a recorded frame could not be written" \
+                  "no frame arrived for a minute" "no X display for the window" "2 bad arguments" \
+                  "3 a frame in the middle of the input cannot be read" "130, 143 SIGINT or SIGTERM"; do
+        if grep -q -F -e "$wanted" <<<"$statuses"; then
+            echo "ok: the exit statuses say \"$wanted\""
+        else
+            fail "the exit statuses lack \"$wanted\""
+        fi
+    done
     ;;
 *)
     echo "unknown case $case_name"

@@ -105,6 +105,28 @@ protected:
         EXPECT_EQ(channels, 2);
     }
 
+    // Bytes of mix the disk driver has written so far.
+    long mixedBytes() const {
+        std::error_code error;
+        const auto size = std::filesystem::file_size(rawFile, error);
+        return error ? 0 : static_cast<long>(size);
+    }
+
+    // Waits until the driver has mixed this much more audio than it had at
+    // `fromBytes`: the pauses between plays are pauses in the mix, which on a
+    // busy machine can run well behind the clock.
+    void waitForMixed(long fromBytes, int millis) const {
+        const long wanted = fromBytes + 4L * rate * millis / 1000;  // 16-bit stereo frames
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        while (mixedBytes() < wanted && std::chrono::steady_clock::now() < limit) sleepMs(5);
+    }
+
+    // Waits until every sound has been mixed to its end.
+    static void waitUntilQuiet() {
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        while (Mix_Playing(-1) > 0 && std::chrono::steady_clock::now() < limit) sleepMs(5);
+    }
+
     // Closes the system (which flushes the disk file) and reads the mix.
     Stereo closeAndRead() {
         SoundPlayer::closeSoundSystem();
@@ -163,7 +185,7 @@ TEST_F(DiskAudio, GameSoundsPlayWholeAndRightOfCentre) {
         expectDeviceFormat();
         EXPECT_EQ(player.getPath(), c.resolved);
         player.play();
-        sleepMs(static_cast<int>(c.seconds * 1000) + 300);
+        waitUntilQuiet();
         Stereo mix = closeAndRead();
 
         EXPECT_EQ(played, std::vector<std::string>{c.resolved});
@@ -187,10 +209,11 @@ TEST_F(DiskAudio, APlayCutsOnlyItsOwnPlayersEarlierInstance) {
     SoundPlayer player;
     ASSERT_TRUE(player.load(writeWav("ramp.wav", ramp)));
     expectDeviceFormat();
+    const long beforeFirst = mixedBytes();
     player.play();
-    sleepMs(150);
+    waitForMixed(beforeFirst, 150);
     player.play();
-    sleepMs(1300);
+    waitUntilQuiet();
     Stereo mix = closeAndRead();
     ASSERT_EQ(played.size(), 2u);
 
@@ -240,10 +263,10 @@ TEST_F(DiskAudio, PlayersSoundTogetherAndNeverCutEachOther) {
         }
         expectDeviceFormat();
         for (auto [index, pause] : c.plays) {
-            sleepMs(pause);
+            waitForMixed(mixedBytes(), pause);
             players[index].play();
         }
-        sleepMs(900);
+        waitUntilQuiet();
         Stereo mix = closeAndRead();
         ASSERT_EQ(played.size(), c.plays.size());
 

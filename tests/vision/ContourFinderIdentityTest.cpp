@@ -18,6 +18,7 @@
 
 #include "reference/ReferenceFinder.h"
 #include "vision/ContourFinder.h"
+#include "tests/lib/BlobRecords.h"
 
 using namespace camduel::frame;
 using namespace camduel::platform;
@@ -25,26 +26,8 @@ using namespace camduel::vision;
 
 namespace {
 
-bool sameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
-
-// Describes the first difference between two record lists, or "".
 std::string difference(const std::vector<Blob>& want, const std::vector<Blob>& got) {
-    if (want.size() != got.size()) return "record count " + std::to_string(want.size()) + " vs " + std::to_string(got.size());
-    for (size_t i = 0; i < want.size(); ++i) {
-        const Blob& w = want[i];
-        const Blob& g = got[i];
-        const std::string at = "record " + std::to_string(i) + ": ";
-        if (!sameBits(w.area, g.area)) return at + "area";
-        if (!sameBits(w.perimeter, g.perimeter)) return at + "perimeter";
-        if (std::memcmp(&w.boundingRect, &g.boundingRect, sizeof w.boundingRect) != 0) return at + "boundingRect";
-        if (std::memcmp(&w.centroid, &g.centroid, sizeof w.centroid) != 0) return at + "centroid";
-        if (w.isHole != g.isHole) return at + "isHole";
-        if (w.pointCount != g.pointCount) return at + "pointCount";
-        if (w.points.size() != g.points.size() ||
-            std::memcmp(w.points.data(), g.points.data(), w.points.size() * sizeof(Point)) != 0)
-            return at + "points";
-    }
-    return "";
+    return camduel::testing::blobDifference(want, got);
 }
 
 void drawRandomMask(cv::Mat& m, std::mt19937& rng) {

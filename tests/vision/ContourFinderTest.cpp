@@ -7,37 +7,17 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <functional>
-#include <new>
 #include <string>
 
 #include <opencv2/imgproc.hpp>
 
+#include "tests/lib/AllocationCounter.h"
 #include "vision/ContourFinder.h"
 
 using namespace camduel::frame;
 using namespace camduel::platform;
 using namespace camduel::vision;
-
-// Counts every allocation of this test program, so a test can show that a
-// search with warm buffers makes none.
-namespace {
-std::atomic<long> allocationCount{0};
-}  // namespace
-
-// GCC 12 takes free() of a block from a replaced operator new for a mismatch.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-    ++allocationCount;
-    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
 
 namespace {
 
@@ -130,9 +110,9 @@ TEST(ContourFinder, KeepsItsBuffersAcrossSearchesAndSizes) {
             SCOPED_TRACE(std::string(s.name) + (pass ? ", warm" : ", first pass"));
             long allocations = 0;
             const std::string log = captureLog([&] {
-                const long before = allocationCount.load();
+                const long before = camduel::testing::allocationsSoFar();
                 EXPECT_EQ(gameSearch(finder, *s.image), s.found);
-                allocations = allocationCount.load() - before;
+                allocations = camduel::testing::allocationsSoFar() - before;
             });
             EXPECT_EQ(log, "") << "a size change is silent";
             if (pass == 1) {
