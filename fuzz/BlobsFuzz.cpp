@@ -55,7 +55,7 @@ void runOne(const uint8_t* data, size_t size) {
     require(finder.blobCount == found, "blobCount equals the number of records");
     checkBlobRecords(finder.blobs, minArea, maxArea, gameMaxBlobs);
 
-    const frame::Point aim = core::findAim(finder.blobs, search.kept, calibrating ? &search.dropped : nullptr,
+    const framework::Point aim = core::findAim(finder.blobs, search.kept, calibrating ? &search.dropped : nullptr,
                                            search.buffers);
     checkAfterAim(search.kept, aim, gameMinOutlinePoints);
     if (calibrating) {

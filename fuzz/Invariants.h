@@ -12,7 +12,7 @@
 #include <exception>
 #include <vector>
 
-#include "frame/Types.h"
+#include "framework/Types.h"
 #include "vision/ContourFinder.h"
 
 namespace camduel::fuzz {
@@ -47,7 +47,7 @@ inline void checkBlobRecords(const std::vector<vision::Blob>& blobs, int minArea
 // What the aim step leaves: only outlines of at least minOutlinePoints points,
 // each record's count still in step, and an aim that is either none
 // (0, 0, 0) or finite in every coordinate.
-inline void checkAfterAim(const std::vector<vision::Blob>& blobs, const frame::Point& aim, int minOutlinePoints) {
+inline void checkAfterAim(const std::vector<vision::Blob>& blobs, const framework::Point& aim, int minOutlinePoints) {
     for (const vision::Blob& blob : blobs) {
         require(blob.points.size() >= static_cast<std::size_t>(minOutlinePoints), "outlines kept by the aim are long enough");
         require(blob.pointCount == static_cast<int>(blob.points.size()), "pointCount equals the number of points after the aim");

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "fuzz/Invariants.h"
-#include "src/replay/ReplayOptions.h"
+#include "replay/ReplayOptions.h"
 
 using namespace camduel;
 using namespace camduel::fuzz;

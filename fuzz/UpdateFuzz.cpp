@@ -17,7 +17,7 @@
 #include <opencv2/core.hpp>
 
 #include "fuzz/Invariants.h"
-#include "src/DuelApp.h"
+#include "camduel/DuelApp.h"
 #include "tests/game/QueuedCamera.h"
 
 using namespace camduel;

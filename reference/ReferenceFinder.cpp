@@ -7,7 +7,7 @@
 
 namespace camduel::reference {
 
-using namespace camduel::frame;
+using namespace camduel::framework;
 using namespace camduel::platform;
 using namespace camduel::vision;
 

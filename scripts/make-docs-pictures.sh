@@ -15,7 +15,7 @@ mkdir -p "$repo_root/docs"
 # Frame 140 of the demo shows both players' blobs, aims and shots (as the icon).
 frame=140
 replay() {
-    SDL_AUDIODRIVER=dummy "$build_dir/src/replay/camduel-replay" --demo --frames $((frame + 1)) "$@" >/dev/null
+    SDL_AUDIODRIVER=dummy "$build_dir/apps/replay/camduel-replay" --demo --frames $((frame + 1)) "$@" >/dev/null
 }
 replay --snapshot "$frame:$repo_root/docs/game.png"
 echo "docs/game.png"

@@ -21,7 +21,7 @@ trap 'rm -rf "$work"; if [ -n "${camduel_xvfb_pid:-}" ]; then kill "$camduel_xvf
 # nobody hit yet (a hit would draw a shape white).
 frame=1
 "$build_dir/tools/icon-scene" "$work" $((frame + 1))
-SDL_AUDIODRIVER=dummy "$build_dir/src/replay/camduel-replay" "$work/f_%03d.png" --frames $((frame + 1)) \
+SDL_AUDIODRIVER=dummy "$build_dir/apps/replay/camduel-replay" "$work/f_%03d.png" --frames $((frame + 1)) \
     --snapshot "$frame:$work/snapshot.png" >/dev/null
 
 for size in 48 128 256; do

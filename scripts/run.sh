@@ -10,4 +10,4 @@ cmake -S "$repo_root" -B "$build_dir" -DCMAKE_BUILD_TYPE=Release
 cmake --build "$build_dir" --target camduel camduel-replay -j2
 
 cd "$repo_root"
-exec "$build_dir/src/camduel"
+exec "$build_dir/apps/camduel/camduel"

@@ -62,7 +62,7 @@ sanitized_build "$tsan_dir" "$tsan_flags" --target threaded_tests camduel-replay
 # source, sound and the display loop together. Ended with SIGTERM; a TSan
 # finding ends it earlier with status 66.
 replay_log="$(mktemp)"
-"$tsan_dir/src/replay/camduel-replay" --demo >/dev/null 2>"$replay_log" &
+"$tsan_dir/apps/replay/camduel-replay" --demo >/dev/null 2>"$replay_log" &
 replay_pid=$!
 sleep 8
 if ! kill -0 "$replay_pid" 2>/dev/null; then

@@ -16,9 +16,9 @@ source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 frames="${1:-200000}"
 seconds="${2:-120}"
 warmup="${3:-10}"
-replay="$build_dir/src/replay/camduel-replay"
+replay="$build_dir/apps/replay/camduel-replay"
 xwin="$build_dir/tools/xwin"
-asan_replay="$repo_root/build-asan/src/replay/camduel-replay"
+asan_replay="$repo_root/build-asan/apps/replay/camduel-replay"
 limit_kib=1024
 failed=0
 work="$(mktemp -d)"

@@ -14,12 +14,12 @@
 #include <GL/glu.h>
 #include <benchmark/benchmark.h>
 
-#include "frame/DrawState.h"
-#include "frame/Runner.h"
-#include "frame/Window.h"
-#include "src/DuelApp.h"
+#include "framework/DrawState.h"
+#include "framework/Runner.h"
+#include "framework/Window.h"
+#include "camduel/DuelApp.h"
 
-using namespace camduel::frame;
+using namespace camduel::framework;
 using namespace camduel::platform;
 using namespace camduel;
 using camduel::core::Blob;

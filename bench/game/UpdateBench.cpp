@@ -21,14 +21,14 @@
 #include "core/Aim.h"
 #include "core/DuelGame.h"
 #include "core/RuleSegmentation.h"
-#include "frame/DrawState.h"
+#include "framework/DrawState.h"
 #include "platform/FrameSource.h"
 #include "platform/Images.h"
 #include "reference/LiteralSteps.h"
 #include "reference/ReferenceFinder.h"
-#include "src/DuelApp.h"
+#include "camduel/DuelApp.h"
 
-using namespace camduel::frame;
+using namespace camduel::framework;
 using namespace camduel::platform;
 using namespace camduel;
 using camduel::core::Blob;

@@ -24,7 +24,7 @@
 #include "core/SegmentClip.h"
 #include "core/TriangleFill.h"
 #include "reference/DemoPictures.h"
-#include "src/replay/DemoSource.h"
+#include "replay/DemoSource.h"
 
 using namespace camduel;
 using namespace camduel::core;

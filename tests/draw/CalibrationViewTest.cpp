@@ -15,7 +15,7 @@
 
 #include "GameFixture.h"
 #include "GlTestWindow.h"
-#include "frame/Window.h"
+#include "framework/Window.h"
 
 namespace {
 
@@ -382,15 +382,15 @@ TEST_F(CalibrationWindow, PointerLeavingTheWindowClearsTheReadOut) {
 
     // The frame's callbacks on the test window, with the game as the frame's
     // app; idle and display passes stay with the test.
-    camduel::frame::GlutWindow frameWindow;
+    camduel::framework::GlutWindow frameWindow;
     frameWindow.installCallbacks();
     glutIdleFunc(nullptr);
     glutDisplayFunc([] {});
-    camduel::frame::GlutWindow::state.app = g.app.get();
-    camduel::frame::GlutWindow::state.frameCount = 1;  // mouse input counts from the first pass on
+    camduel::framework::GlutWindow::state.app = g.app.get();
+    camduel::framework::GlutWindow::state.frameCount = 1;  // mouse input counts from the first pass on
     struct Detach {
         ~Detach() {
-            camduel::frame::GlutWindow::state.app = nullptr;
+            camduel::framework::GlutWindow::state.app = nullptr;
             glutEntryFunc(nullptr);
             glutPassiveMotionFunc(nullptr);
             glutMotionFunc(nullptr);

@@ -7,9 +7,9 @@
 #include <GL/freeglut.h>
 #include <GL/glu.h>
 
-#include "frame/DrawState.h"
+#include "framework/DrawState.h"
 
-using namespace camduel::frame;
+using namespace camduel::framework;
 
 namespace drawtest {
 

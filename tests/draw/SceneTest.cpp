@@ -9,9 +9,9 @@
 #include <gtest/gtest.h>
 
 #include "GlTestWindow.h"
-#include "src/DuelApp.h"
+#include "camduel/DuelApp.h"
 
-using namespace camduel::frame;
+using namespace camduel::framework;
 using namespace camduel::platform;
 using namespace camduel;
 using camduel::core::Blob;

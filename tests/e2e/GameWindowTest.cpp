@@ -8,7 +8,7 @@
 
 #include "Process.h"
 #include "ProcessWindow.h"
-#include "src/DuelApp.h"
+#include "camduel/DuelApp.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "core/DuelGame.h"
 #include "core/FrameJson.h"
 #include "ProcessWindow.h"
-#include "src/replay/DemoSource.h"
+#include "replay/DemoSource.h"
 
 using namespace camduel::platform;
 using namespace camduel;

@@ -11,9 +11,9 @@
 #include <string>
 
 #include "GameFixture.h"
-#include "frame/DrawState.h"
+#include "framework/DrawState.h"
 
-using namespace camduel::frame;
+using namespace camduel::framework;
 using namespace camduel::platform;
 using namespace camduel;
 using camduel::core::Blob;

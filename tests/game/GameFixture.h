@@ -19,10 +19,10 @@
 #include "platform/FileNames.h"
 #include "platform/FrameSource.h"
 #include "platform/SoundPlayer.h"
-#include "src/DuelApp.h"
+#include "camduel/DuelApp.h"
 #include "tests/game/QueuedCamera.h"
 
-using namespace camduel::frame;
+using namespace camduel::framework;
 using namespace camduel::platform;
 using namespace camduel;
 

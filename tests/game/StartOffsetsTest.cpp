@@ -6,7 +6,7 @@
 #include <string>
 
 #include "GameFixture.h"
-#include "src/StartOffsets.h"
+#include "camduel/StartOffsets.h"
 
 namespace {
 

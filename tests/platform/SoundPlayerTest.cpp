@@ -22,10 +22,10 @@
 
 #include <gtest/gtest.h>
 
-#include "frame/ExitHooks.h"
+#include "framework/ExitHooks.h"
 #include "platform/SoundPlayer.h"
 
-using namespace camduel::frame;
+using namespace camduel::framework;
 using namespace camduel::platform;
 
 namespace {

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "src/replay/ReplayOptions.h"
+#include "replay/ReplayOptions.h"
 
 using namespace camduel;
 

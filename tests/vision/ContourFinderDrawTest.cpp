@@ -12,7 +12,7 @@
 #include "platform/Draw.h"
 #include "vision/ContourFinder.h"
 
-using namespace camduel::frame;
+using namespace camduel::framework;
 using namespace camduel::platform;
 using namespace camduel::vision;
 

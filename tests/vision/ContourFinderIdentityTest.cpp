@@ -20,7 +20,7 @@
 #include "vision/ContourFinder.h"
 #include "tests/lib/BlobRecords.h"
 
-using namespace camduel::frame;
+using namespace camduel::framework;
 using namespace camduel::platform;
 using namespace camduel::vision;
 

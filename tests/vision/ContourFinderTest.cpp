@@ -15,7 +15,7 @@
 #include "tests/lib/AllocationCounter.h"
 #include "vision/ContourFinder.h"
 
-using namespace camduel::frame;
+using namespace camduel::framework;
 using namespace camduel::platform;
 using namespace camduel::vision;
 

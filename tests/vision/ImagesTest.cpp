@@ -9,7 +9,7 @@
 
 #include "platform/Images.h"
 
-using namespace camduel::frame;
+using namespace camduel::framework;
 using namespace camduel::platform;
 
 namespace {

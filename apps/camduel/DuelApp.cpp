@@ -1,0 +1,90 @@
+#include "camduel/DuelApp.h"
+
+#include <iostream>
+
+#include <GL/freeglut.h>
+
+#include "framework/DrawState.h"
+#include "framework/Runner.h"
+
+namespace camduel {
+
+using namespace camduel::framework;
+using namespace camduel::platform;
+
+namespace {
+
+// F11 as the frame reports special keys: GLUT's key code plus 256.
+constexpr int fullScreenKey = 256 + GLUT_KEY_F11;
+
+// GLUT's button numbers.
+core::PointerButton pointerButton(int button) {
+    switch (button) {
+        case GLUT_LEFT_BUTTON: return core::PointerButton::left;
+        case GLUT_MIDDLE_BUTTON: return core::PointerButton::middle;
+        case GLUT_RIGHT_BUTTON: return core::PointerButton::right;
+        default: return core::PointerButton::other;
+    }
+}
+
+}  // namespace
+
+void DuelApp::setup() {
+    laser1Sound.load(core::soundFileName(core::Sound::redLaser), false);
+    laser2Sound.load(core::soundFileName(core::Sound::blueLaser), false);
+    explodeSound.load(core::soundFileName(core::Sound::explosion), false);
+    cameraFailed = !grabber.openCamera(frameWidth, frameHeight, true);
+    game = core::DuelGame();
+}
+
+void DuelApp::update() {
+    constexpr int background = core::DuelGame::backgroundColour;
+    setBackgroundColor((background >> 16) & 0xFF, (background >> 8) & 0xFF, background & 0xFF);
+    grabber.pollFrame();
+    if (!grabber.hasNewFrame()) return;
+    const int width = grabber.getWidth();
+    playSounds(game.step(core::RgbView{grabber.getFramePixels(), width, grabber.getHeight(), 3 * width}));
+}
+
+void DuelApp::playSounds(const core::StepSounds& sounds) {
+    for (core::Sound sound : sounds) {
+        switch (sound) {
+            case core::Sound::redLaser: laser1Sound.play(); break;
+            case core::Sound::blueLaser: laser2Sound.play(); break;
+            case core::Sound::explosion: explodeSound.play(); break;
+        }
+    }
+}
+
+void DuelApp::writeConsoleLines(const std::vector<std::string>& lines) {
+    for (const std::string& line : lines) std::cout << line << std::endl;
+}
+
+void DuelApp::keyPressed(int key) {
+    if (key == fullScreenKey) {
+        toggleFullScreen();
+        return;
+    }
+    const core::InputResult result = game.keyPressed(key);
+    writeConsoleLines(result.consoleLines);
+    if (result.openCameraSettings) grabber.openSettingsDialog();
+}
+
+void DuelApp::windowResized(int, int) {}
+
+void DuelApp::mouseMoved(int x, int y) { game.pointerMoved(x, y); }
+
+void DuelApp::mouseDragged(int, int, int) {}
+
+void DuelApp::mousePressed(int x, int y, int button) {
+    const core::InputResult result = game.pointerPressed(x, y, pointerButton(button));
+    writeConsoleLines(result.consoleLines);
+    if (result.openCameraSettings) grabber.openSettingsDialog();
+}
+
+void DuelApp::mouseReleased(int, int, int) {}
+
+// The pointer left the window: nothing is pointed at any more.
+void DuelApp::mouseExited() { game.pointerExited(); }
+
+}  // namespace camduel

@@ -1,0 +1,7 @@
+#include "framework/Events.h"
+
+namespace camduel::framework {
+
+CoreEvents coreEvents;
+
+}  // namespace camduel::framework

@@ -1,7 +1,0 @@
-#include "frame/Events.h"
-
-namespace camduel::frame {
-
-CoreEvents coreEvents;
-
-}  // namespace camduel::frame
