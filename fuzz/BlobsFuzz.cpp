@@ -55,13 +55,14 @@ void runOne(const uint8_t* data, size_t size) {
     require(finder.blobCount == found, "blobCount equals the number of records");
     checkBlobRecords(finder.blobs, minArea, maxArea, gameMaxBlobs);
 
-    const framework::Point aim = core::findAim(finder.blobs, search.kept, calibrating ? &search.dropped : nullptr,
-                                           search.buffers);
+    const framework::Point aim =
+        core::findAim(finder.blobs, search.kept, calibrating ? &search.dropped : nullptr, search.buffers);
     checkAfterAim(search.kept, aim, gameMinOutlinePoints);
     if (calibrating) {
         require(search.kept.size() + search.dropped.size() == finder.blobs.size(), "every blob kept or set aside");
         for (const vision::Blob& dropped : search.dropped)
-            require(dropped.points.size() < static_cast<size_t>(gameMinOutlinePoints), "only short outlines are dropped");
+            require(dropped.points.size() < static_cast<size_t>(gameMinOutlinePoints),
+                    "only short outlines are dropped");
     }
 }
 

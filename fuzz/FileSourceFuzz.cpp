@@ -48,16 +48,12 @@ void runOne(const uint8_t* data, size_t size) {
     const std::string& folder = workFolder();
     std::string file, opened;
     switch (data[0] % 3) {
-        case 0:
-            file = opened = folder + "/clip.avi";
-            break;
+        case 0: file = opened = folder + "/clip.avi"; break;
         case 1:
             file = folder + "/f_0000.png";
             opened = folder + "/f_%04d.png";
             break;
-        default:
-            file = opened = folder + "/clip";
-            break;
+        default: file = opened = folder + "/clip"; break;
     }
     {
         std::ofstream out(file, std::ios::binary | std::ios::trunc);

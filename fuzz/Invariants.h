@@ -49,8 +49,10 @@ inline void checkBlobRecords(const std::vector<vision::Blob>& blobs, int minArea
 // (0, 0, 0) or finite in every coordinate.
 inline void checkAfterAim(const std::vector<vision::Blob>& blobs, const framework::Point& aim, int minOutlinePoints) {
     for (const vision::Blob& blob : blobs) {
-        require(blob.points.size() >= static_cast<std::size_t>(minOutlinePoints), "outlines kept by the aim are long enough");
-        require(blob.pointCount == static_cast<int>(blob.points.size()), "pointCount equals the number of points after the aim");
+        require(blob.points.size() >= static_cast<std::size_t>(minOutlinePoints),
+                "outlines kept by the aim are long enough");
+        require(blob.pointCount == static_cast<int>(blob.points.size()),
+                "pointCount equals the number of points after the aim");
     }
     const bool none = aim.x == 0.0f && aim.y == 0.0f && aim.z == 0.0f;
     const bool finite = std::isfinite(aim.x) && std::isfinite(aim.y) && std::isfinite(aim.z);

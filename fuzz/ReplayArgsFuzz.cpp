@@ -65,11 +65,8 @@ void runOne(const uint8_t* data, size_t size) {
             require(!text.empty() && text.back() == '\n', "the failure text ends its line");
             break;
         }
-        case ParsedArguments::Outcome::ShowHelp:
-            require(replayUsage()[0] != '\0', "help has a text");
-            break;
-        case ParsedArguments::Outcome::ShowVersion:
-            break;
+        case ParsedArguments::Outcome::ShowHelp: require(replayUsage()[0] != '\0', "help has a text"); break;
+        case ParsedArguments::Outcome::ShowVersion: break;
     }
 }
 

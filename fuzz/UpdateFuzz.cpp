@@ -16,8 +16,8 @@
 
 #include <opencv2/core.hpp>
 
-#include "fuzz/Invariants.h"
 #include "camduel/DuelApp.h"
+#include "fuzz/Invariants.h"
 #include "tests/game/QueuedCamera.h"
 
 using namespace camduel;

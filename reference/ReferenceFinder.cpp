@@ -18,8 +18,8 @@ void measureContour(const std::vector<cv::Point>& contour, float signedArea, Blo
     blob.isHole = signedArea > 0.0f;
     blob.perimeter = static_cast<float>(cv::arcLength(contour, true));
     const cv::Rect box = cv::boundingRect(contour);
-    blob.boundingRect = Rectangle{static_cast<float>(box.x), static_cast<float>(box.y),
-                                  static_cast<float>(box.width), static_cast<float>(box.height)};
+    blob.boundingRect = Rectangle{static_cast<float>(box.x), static_cast<float>(box.y), static_cast<float>(box.width),
+                                  static_cast<float>(box.height)};
     const cv::Moments moments = cv::moments(contour, false);
     if (moments.m00 != 0.0) {
         blob.centroid.x = static_cast<float>(moments.m10 / moments.m00);
@@ -34,7 +34,8 @@ void measureContour(const std::vector<cv::Point>& contour, float signedArea, Blo
         blob.centroid.x = static_cast<float>(sx / n);
         blob.centroid.y = static_cast<float>(sy / n);
     }
-    for (const cv::Point& p : contour) blob.points.push_back(Point{static_cast<float>(p.x), static_cast<float>(p.y), 0.0f});
+    for (const cv::Point& p : contour)
+        blob.points.push_back(Point{static_cast<float>(p.x), static_cast<float>(p.y), 0.0f});
     blob.pointCount = static_cast<int>(blob.points.size());
 }
 
@@ -70,8 +71,7 @@ std::vector<Blob> findBlobs(const GrayscaleImage& input, int minArea, int maxAre
     }
     // Equal areas keep cv::findContours' order (the reverse raster order of
     // the contours' start pixels).
-    std::stable_sort(kept.begin(), kept.end(),
-                     [&](int a, int b) { return std::fabs(areas[a]) > std::fabs(areas[b]); });
+    std::stable_sort(kept.begin(), kept.end(), [&](int a, int b) { return std::fabs(areas[a]) > std::fabs(areas[b]); });
     const size_t limit = maxBlobs > 0 ? std::min(static_cast<size_t>(maxBlobs), kept.size()) : 0;
     for (size_t i = 0; i < limit; ++i) {
         blobs.emplace_back();

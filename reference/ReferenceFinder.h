@@ -16,6 +16,6 @@ namespace camduel::reference {
 
 // Returns the records findBlobs would give for these arguments.
 std::vector<vision::Blob> findBlobs(const platform::GrayscaleImage& input, int minArea, int maxArea, int maxBlobs,
-                            bool findHoles, bool useApproximation);
+                                    bool findHoles, bool useApproximation);
 
 }  // namespace camduel::reference

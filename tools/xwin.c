@@ -125,8 +125,8 @@ static int listWindows(Display* display) {
     for (unsigned int i = 0; i < count; ++i) {
         XWindowAttributes attributes;
         if (!XGetWindowAttributes(display, children[i], &attributes)) continue;
-        printf("0x%lx %dx%d+%d+%d %s \"", (unsigned long)children[i], attributes.width, attributes.height,
-               attributes.x, attributes.y, attributes.map_state == IsViewable ? "mapped" : "unmapped");
+        printf("0x%lx %dx%d+%d+%d %s \"", (unsigned long)children[i], attributes.width, attributes.height, attributes.x,
+               attributes.y, attributes.map_state == IsViewable ? "mapped" : "unmapped");
         printTitle(display, children[i]);
         printf("\"\n");
     }
@@ -288,8 +288,7 @@ static XImage* grabRect(Display* display, Window window, int x, int y, int width
         fprintf(stderr, "xwin: window is not viewable\n");
         return NULL;
     }
-    if (x < 0 || y < 0 || width <= 0 || height <= 0 || x + width > attributes.width ||
-        y + height > attributes.height) {
+    if (x < 0 || y < 0 || width <= 0 || height <= 0 || x + width > attributes.width || y + height > attributes.height) {
         fprintf(stderr, "xwin: (%d, %d) %dx%d lies outside the %dx%d client area\n", x, y, width, height,
                 attributes.width, attributes.height);
         return NULL;
@@ -299,8 +298,8 @@ static XImage* grabRect(Display* display, Window window, int x, int y, int width
     XTranslateCoordinates(display, window, attributes.root, x, y, &rootX, &rootY, &child);
     int screenWidth = WidthOfScreen(attributes.screen), screenHeight = HeightOfScreen(attributes.screen);
     if (rootX < 0 || rootY < 0 || rootX + width > screenWidth || rootY + height > screenHeight) {
-        fprintf(stderr, "xwin: (%d, %d) %dx%d of the window is off the screen; move the window first\n", x, y,
-                width, height);
+        fprintf(stderr, "xwin: (%d, %d) %dx%d of the window is off the screen; move the window first\n", x, y, width,
+                height);
         return NULL;
     }
     if (!awaitOwnPicture(display, window)) return NULL;

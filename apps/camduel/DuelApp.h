@@ -15,11 +15,11 @@
 #include <string>
 #include <vector>
 
+#include "camduel/SceneRenderer.h"
 #include "core/DuelGame.h"
 #include "framework/BaseApp.h"
 #include "platform/SoundPlayer.h"
 #include "platform/VideoGrabber.h"
-#include "camduel/SceneRenderer.h"
 
 namespace camduel {
 
@@ -54,8 +54,7 @@ public:
     // The one line the window shows at its bottom when setup could not open
     // the camera: the player who started the game from a menu sees no
     // console.
-    static constexpr const char* noCameraNotice =
-        "No camera opened: choose one with CAMDUEL_CAMERA (see man camduel)";
+    static constexpr const char* noCameraNotice = "No camera opened: choose one with CAMDUEL_CAMERA (see man camduel)";
     void drawNoCameraNotice();
 
     platform::VideoGrabber grabber;

@@ -3,10 +3,10 @@
 
 #include <string>
 
+#include "camduel/DuelApp.h"
 #include "framework/Runner.h"
 #include "platform/Draw.h"
 #include "platform/Text.h"
-#include "camduel/DuelApp.h"
 
 namespace camduel {
 

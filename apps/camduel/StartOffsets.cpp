@@ -13,8 +13,8 @@ StartOffsets startOffsetsFrom(const char* value, std::string& complaint) {
     if (value == nullptr || *value == '\0') return offsets;
     const ParsedOffsets parsed = parseOffsetsText(value);
     if (!parsed.ok) {
-        complaint = "camduel: CAMDUEL_OFFSETS='" + std::string(value) + "' ignored, the offsets start at 0: " +
-                    parsed.problem;
+        complaint =
+            "camduel: CAMDUEL_OFFSETS='" + std::string(value) + "' ignored, the offsets start at 0: " + parsed.problem;
         return offsets;
     }
     offsets.given = true;

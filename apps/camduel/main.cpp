@@ -3,13 +3,13 @@
 #include <optional>
 #include <string>
 
-#include "framework/Runner.h"
-#include "framework/Window.h"
-#include "platform/CaptureLog.h"
 #include "camduel/ChosenCameraApp.h"
 #include "camduel/DuelApp.h"
 #include "camduel/GameUsage.h"
 #include "camduel/StartOffsets.h"
+#include "framework/Runner.h"
+#include "framework/Window.h"
+#include "platform/CaptureLog.h"
 
 using namespace camduel::framework;
 using namespace camduel::platform;

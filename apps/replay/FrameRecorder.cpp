@@ -22,10 +22,11 @@ constexpr const char* recordExample = "e.g. 'session/f_%05d.png'";
 
 std::string recordPatternProblem(const std::string& pattern) {
     const std::string extension = ".png";
-    if (pattern.size() < extension.size() || pattern.compare(pattern.size() - extension.size(), extension.size(),
-                                                             extension) != 0)
-        return std::string("the recorder writes PNG files only, so the pattern must end in '.png', matched in lower "
-                           "case (so not '.PNG'), ") +
+    if (pattern.size() < extension.size() ||
+        pattern.compare(pattern.size() - extension.size(), extension.size(), extension) != 0)
+        return std::string(
+                   "the recorder writes PNG files only, so the pattern must end in '.png', matched in lower "
+                   "case (so not '.PNG'), ") +
                recordExample;
     std::string problem;
     const std::optional<platform::SequencePattern> sequence = platform::parseSequencePattern(pattern, &problem);

@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "camduel/DuelApp.h"
 #include "core/FrameJson.h"
 #include "platform/FileNames.h"
 #include "platform/FileWrite.h"
 #include "platform/SoundPlayer.h"
-#include "camduel/DuelApp.h"
 #include "replay/FrameRecorder.h"
 #include "replay/ReplayInput.h"
 #include "replay/ReplayStart.h"
@@ -80,8 +80,9 @@ int runHeadless(const ReplayOptions& options) {
                 if (!app.grabber.waitForFrame(1000)) {
                     if (app.grabber.sourceFinished()) {
                         const std::string failure = app.grabber.sourceFailure();
-                        if (!failure.empty()) status = reportFailure({3, failure + "; replay stopped after " +
-                                                                             std::to_string(frame) + " frames"});
+                        if (!failure.empty())
+                            status = reportFailure(
+                                {3, failure + "; replay stopped after " + std::to_string(frame) + " frames"});
                         break;
                     }
                     if (++quietSeconds >= 60) {

@@ -6,12 +6,12 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/CameraSource.h"
 #include <opencv2/imgcodecs.hpp>
+#include "platform/CameraSource.h"
 
+#include "camduel/DuelApp.h"
 #include "platform/FileNames.h"
 #include "platform/FileSource.h"
-#include "camduel/DuelApp.h"
 #include "replay/DemoSource.h"
 #include "replay/FrameRecorder.h"
 
@@ -71,8 +71,7 @@ std::optional<ReplayFailure> checkSnapshotTargets(const ReplayOptions& options) 
         } catch (const cv::Exception&) {
             writable = false;
         }
-        if (!writable)
-            return ReplayFailure{2, "snapshot '" + file + "': no image writer for its extension (try .png)"};
+        if (!writable) return ReplayFailure{2, "snapshot '" + file + "': no image writer for its extension (try .png)"};
     }
     return std::nullopt;
 }

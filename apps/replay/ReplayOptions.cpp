@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <utility>
 
-#include "platform/FramePacer.h"
 #include "core/OffsetsText.h"
+#include "platform/FramePacer.h"
 #include "replay/FrameRecorder.h"
 
 namespace camduel {

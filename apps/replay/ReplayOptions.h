@@ -20,12 +20,12 @@ struct ReplayOptions {
     int frames = -1;  // < 0: until the input ends
     double fps = 30.0;
     std::map<int, std::string> snapshots;  // camera frame -> PNG file
-    std::string camera;          // --camera: a live camera (path or index) instead of INPUT
-    bool calibration = false;    // start with the calibration view on
-    bool offsetsGiven = false;   // start with the offsets below instead of zeros
+    std::string camera;                    // --camera: a live camera (path or index) instead of INPUT
+    bool calibration = false;              // start with the calibration view on
+    bool offsetsGiven = false;             // start with the offsets below instead of zeros
     std::array<int, 6> redOffsets{};
     std::array<int, 6> blueOffsets{};
-    std::string recordPattern;   // --record: printf pattern of the PNG files; empty: no recording
+    std::string recordPattern;  // --record: printf pattern of the PNG files; empty: no recording
 };
 
 // Why the tool stops short, and with which exit status: 2 for bad arguments

@@ -92,7 +92,8 @@ void ReplayWindowApp::draw() {
     if (endAfterDraw) {
         const std::string failure = grabber.sourceFailure();
         if (!failure.empty()) {
-            finish(reportFailure({3, failure + "; replay stopped after " + std::to_string(processedFrames) + " frames"}),
+            finish(reportFailure(
+                       {3, failure + "; replay stopped after " + std::to_string(processedFrames) + " frames"}),
                    "the replay stopped");
             return;
         }
@@ -109,8 +110,8 @@ bool ReplayWindowApp::owesFailure() const { return !options.snapshots.empty() ||
 
 void ReplayWindowApp::finish(int status, const std::string& before) {
     for (const auto& missed : options.snapshots)
-        reportFailure({1, before + " before frame " + std::to_string(missed.first) + "; '" + missed.second +
-                          "' not written"});
+        reportFailure(
+            {1, before + " before frame " + std::to_string(missed.first) + "; '" + missed.second + "' not written"});
     endProgram(status == 0 && owesFailure() ? 1 : status);
 }
 

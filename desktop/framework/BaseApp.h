@@ -12,14 +12,32 @@ public:
     virtual void update() {}
     virtual void draw() {}
     virtual void exit() {}
-    virtual void windowResized(int width, int height) { (void)width; (void)height; }
+    virtual void windowResized(int width, int height) {
+        (void)width;
+        (void)height;
+    }
     virtual void keyPressed(int key) { (void)key; }
     virtual void keyReleased(int key) { (void)key; }
-    virtual void mouseMoved(int x, int y) { (void)x; (void)y; }
-    virtual void mouseDragged(int x, int y, int button) { (void)x; (void)y; (void)button; }
-    virtual void mousePressed(int x, int y, int button) { (void)x; (void)y; (void)button; }
+    virtual void mouseMoved(int x, int y) {
+        (void)x;
+        (void)y;
+    }
+    virtual void mouseDragged(int x, int y, int button) {
+        (void)x;
+        (void)y;
+        (void)button;
+    }
+    virtual void mousePressed(int x, int y, int button) {
+        (void)x;
+        (void)y;
+        (void)button;
+    }
     virtual void mouseReleased() {}
-    virtual void mouseReleased(int x, int y, int button) { (void)x; (void)y; (void)button; }
+    virtual void mouseReleased(int x, int y, int button) {
+        (void)x;
+        (void)y;
+        (void)button;
+    }
     // The pointer left the window.
     virtual void mouseExited() {}
 

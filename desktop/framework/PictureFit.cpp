@@ -8,9 +8,7 @@ namespace camduel::framework {
 namespace {
 
 // a * b / c rounded to the nearest whole number (c > 0, a and b >= 0).
-int scaleRounded(int a, int b, int c) {
-    return static_cast<int>((static_cast<std::int64_t>(a) * b + c / 2) / c);
-}
+int scaleRounded(int a, int b, int c) { return static_cast<int>((static_cast<std::int64_t>(a) * b + c / 2) / c); }
 
 // floor(a * b / c) for b, c > 0 and any sign of a.
 int scaleFloor(int a, int b, int c) {

@@ -31,13 +31,23 @@ class BaseWindow {
 public:
     virtual ~BaseWindow() = default;
 
-    virtual void openWindow(int width, int height, int mode) { (void)width; (void)height; (void)mode; }
+    virtual void openWindow(int width, int height, int mode) {
+        (void)width;
+        (void)height;
+        (void)mode;
+    }
     virtual void installCallbacks() {}
     virtual void runLoop(BaseApp* app) { (void)app; }
     virtual void hideMouseCursor() {}
     virtual void showMouseCursor() {}
-    virtual void moveWindow(int x, int y) { (void)x; (void)y; }
-    virtual void resizeWindow(int width, int height) { (void)width; (void)height; }
+    virtual void moveWindow(int x, int y) {
+        (void)x;
+        (void)y;
+    }
+    virtual void resizeWindow(int width, int height) {
+        (void)width;
+        (void)height;
+    }
     virtual int getFrameCount() { return 0; }
     virtual float getSmoothedFrameRate() { return 0.0f; }
     virtual double getLastFrameSeconds() { return 0.0; }

@@ -11,8 +11,14 @@ public:
     virtual void draw(float x, float y, float w, float h) = 0;
     virtual float getHeight() = 0;
     virtual float getWidth() = 0;
-    virtual void setAnchorFraction(float xFraction, float yFraction) { (void)xFraction; (void)yFraction; }
-    virtual void setAnchorOffset(float x, float y) { (void)x; (void)y; }
+    virtual void setAnchorFraction(float xFraction, float yFraction) {
+        (void)xFraction;
+        (void)yFraction;
+    }
+    virtual void setAnchorOffset(float x, float y) {
+        (void)x;
+        (void)y;
+    }
     virtual void clearAnchor() {}
 };
 

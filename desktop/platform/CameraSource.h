@@ -34,7 +34,7 @@ public:
     double framesPerSecond() const override;
 
 private:
-    int deviceIndex;   // < 0: devicePath names the device
+    int deviceIndex;  // < 0: devicePath names the device
     std::string devicePath;
     cv::VideoCapture capture;
 };

@@ -26,7 +26,7 @@ struct ShapeState {
     GLenum windingRule = GLU_TESS_WINDING_ODD;
 
     GLUtesselator* tess = nullptr;
-    bool polygonOpen = false;  // between gluTessBeginPolygon and gluTessEndPolygon
+    bool polygonOpen = false;          // between gluTessBeginPolygon and gluTessEndPolygon
     std::deque<ShapeVertex> vertices;  // handed in by shapeVertex
     std::deque<ShapeVertex> created;   // made by the tessellator at crossings
 
@@ -67,8 +67,7 @@ void GLAPIENTRY tessEnd() {
 
 // Where edges cross the tessellator needs a vertex of its own; only the
 // position matters here, so the neighbours' weights are not used.
-void GLAPIENTRY tessCombine(GLdouble coords[3], void* /*neighbours*/[4], GLfloat /*weights*/[4],
-                            void** outData) {
+void GLAPIENTRY tessCombine(GLdouble coords[3], void* /*neighbours*/[4], GLfloat /*weights*/[4], void** outData) {
     std::deque<ShapeVertex>& created = shapeState().created;
     created.push_back(ShapeVertex{{coords[0], coords[1], coords[2]}});
     *outData = &created.back();
@@ -125,10 +124,7 @@ void setColorHex(int hexColor) {
 
 void rectShape(float x, float y, float width, float height) {
     const GLfloat corners[12] = {
-        x,         y,          0.0f,
-        x + width, y,          0.0f,
-        x + width, y + height, 0.0f,
-        x,         y + height, 0.0f,
+        x, y, 0.0f, x + width, y, 0.0f, x + width, y + height, 0.0f, x, y + height, 0.0f,
     };
     drawVertexArray(shapeState().filling ? GL_TRIANGLE_FAN : GL_LINE_LOOP, corners, 4);
 }
@@ -165,9 +161,7 @@ void shapeBegin() {
     s.polygonOpen = true;
 }
 
-void shapeVertex(float x, float y) {
-    shapeState().vertices.push_back(ShapeVertex{{x, y, 0.0}});
-}
+void shapeVertex(float x, float y) { shapeState().vertices.push_back(ShapeVertex{{x, y, 0.0}}); }
 
 void shapeEnd(bool closed) {
     ShapeState& s = shapeState();

@@ -33,8 +33,8 @@ inline constexpr const char* sequencePatternRule =
 struct SequencePattern {
     std::string before;  // everything before the conversion, folder included
     bool zeroPadded = false;
-    int width = 0;       // 0 to 9
-    std::string after;   // everything after it
+    int width = 0;      // 0 to 9
+    std::string after;  // everything after it
 
     // The path of frame `number` (0 or more), as the reader and the recorder
     // print it.

@@ -63,7 +63,7 @@ private:
 
     std::string pathOrPattern;
     std::optional<SequencePattern> sequence;  // set when pathOrPattern is an image-sequence pattern
-    int firstNumber = 0;  // the sequence's first file: 0, or 1 when there is no file 0
+    int firstNumber = 0;                      // the sequence's first file: 0, or 1 when there is no file 0
     Pacing pacing;
     double fallbackFps;
     cv::VideoCapture capture;

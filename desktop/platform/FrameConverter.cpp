@@ -9,8 +9,9 @@ bool FrameConverter::convert(const cv::Mat& src, unsigned char* out) {
     const int cn = src.channels();
     if (cn != 1 && cn != 3 && cn != 4) return false;
     // OpenCV's frames are B G R (A) or grey.
-    const core::PixelFormat format =
-        cn == 1 ? core::PixelFormat::grey : cn == 3 ? core::PixelFormat::bgr : core::PixelFormat::bgra;
+    const core::PixelFormat format = cn == 1   ? core::PixelFormat::grey
+                                     : cn == 3 ? core::PixelFormat::bgr
+                                               : core::PixelFormat::bgra;
     const core::FrameView view{src.data, src.cols, src.rows, static_cast<std::ptrdiff_t>(src.step), format};
     return resampler.resample(view, out);
 }

@@ -43,8 +43,8 @@ void CvImage::setROI(const Rectangle& rect) {
 }
 
 Rectangle CvImage::getROI() const {
-    return Rectangle{static_cast<float>(roi.x), static_cast<float>(roi.y),
-                     static_cast<float>(roi.width), static_cast<float>(roi.height)};
+    return Rectangle{static_cast<float>(roi.x), static_cast<float>(roi.y), static_cast<float>(roi.width),
+                     static_cast<float>(roi.height)};
 }
 
 void CvImage::resetROI() { roi = cv::Rect(0, 0, image.cols, image.rows); }
@@ -56,8 +56,7 @@ void CvImage::setFromPixels(const unsigned char* pixels, int width, int height) 
     }
     const size_t rowBytes = static_cast<size_t>(width) * static_cast<size_t>(channels());
     for (int row = 0; row < height; ++row) {
-        std::memcpy(image.ptr<unsigned char>(row), pixels + rowBytes * static_cast<size_t>(row),
-                    rowBytes);
+        std::memcpy(image.ptr<unsigned char>(row), pixels + rowBytes * static_cast<size_t>(row), rowBytes);
     }
 }
 

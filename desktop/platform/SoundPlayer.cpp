@@ -38,9 +38,7 @@ struct SoundPlayer::Impl {
 
     // The channel still plays this chunk: another player may have taken the
     // channel over since, and its sound must not be cut.
-    bool stillPlaying() const {
-        return channel >= 0 && Mix_Playing(channel) != 0 && Mix_GetChunk(channel) == chunk;
-    }
+    bool stillPlaying() const { return channel >= 0 && Mix_Playing(channel) != 0 && Mix_GetChunk(channel) == chunk; }
 };
 
 namespace {

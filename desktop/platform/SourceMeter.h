@@ -17,7 +17,7 @@
 namespace camduel::platform::detail {
 
 struct SourceReading {
-    int width = 0;   // 0 x 0 until a frame arrived
+    int width = 0;  // 0 x 0 until a frame arrived
     int height = 0;
     double reportedFramesPerSecond = 0.0;  // 0: the source does not say
     double measuredFramesPerSecond = 0.0;  // 0: not measured yet

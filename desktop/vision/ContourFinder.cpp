@@ -43,8 +43,8 @@ void ContourFinder::clearResults() {
     tooLargeCount = 0;
 }
 
-int ContourFinder::findBlobs(const GrayscaleImage& input, int minArea, int maxArea, int maxBlobs,
-                             bool findHoles, bool useApproximation) {
+int ContourFinder::findBlobs(const GrayscaleImage& input, int minArea, int maxArea, int maxBlobs, bool findHoles,
+                             bool useApproximation) {
     const cv::Mat& source = input.getCvImage();
     inputWidth = source.cols;
     inputHeight = source.rows;
@@ -59,9 +59,12 @@ int ContourFinder::findBlobs(const GrayscaleImage& input, int minArea, int maxAr
     // the records' coordinates those of the whole picture.
     const cv::Mat searched = input.roiView();
     const Rectangle region = input.getROI();
-    const core::ConstMaskView mask{searched.data, searched.cols, searched.rows,
+    const core::ConstMaskView mask{searched.data,
+                                   searched.cols,
+                                   searched.rows,
                                    static_cast<std::ptrdiff_t>(searched.step),
-                                   static_cast<int>(region.x), static_cast<int>(region.y)};
+                                   static_cast<int>(region.x),
+                                   static_cast<int>(region.y)};
     blobs.swap(search.blobs);
     search.findBlobs(mask, minArea, maxArea, maxBlobs, findHoles, useApproximation);
     blobs.swap(search.blobs);

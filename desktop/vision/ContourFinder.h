@@ -52,8 +52,8 @@ public:
     // outermost rows and columns count as background, so a region touching
     // the edge is traced one pixel inside it. Returns the number of blobs; an
     // unallocated input logs an error and gives none. The input is not changed.
-    virtual int findBlobs(const platform::GrayscaleImage& input, int minArea, int maxArea, int maxBlobs,
-                          bool findHoles, bool useApproximation);
+    virtual int findBlobs(const platform::GrayscaleImage& input, int minArea, int maxArea, int maxBlobs, bool findHoles,
+                          bool useApproximation);
     virtual void draw();
     virtual void setAnchorOffset(int x, int y);
     // Empties the blobs and the two counts below.

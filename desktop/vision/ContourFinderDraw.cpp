@@ -32,8 +32,7 @@ void ContourFinder::draw(float x, float y, float w, float h) {
     scaleBy(scaleX, scaleY, 1.0f);
     outlineShapes();
     for (const Blob& blob : blobs) {
-        rectShape(blob.boundingRect.x, blob.boundingRect.y, blob.boundingRect.width,
-                  blob.boundingRect.height);
+        rectShape(blob.boundingRect.x, blob.boundingRect.y, blob.boundingRect.width, blob.boundingRect.height);
     }
 
     setColorHex(0x00FFFF);

@@ -223,8 +223,13 @@ TEST_F(CalibrationWindow, EyedropperWidensTheClickedRuleAndPrintsLikeTheKeys) {
     };
     const Case cases[] = {
         {"click before the view has a picture", win(210), win(30), 0, "", {0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0}},
-        {"left click on the patch", win(210), win(30), 0, "redAdj[1]: 10\nredAdj[2]: 5\nredAdj[3]: -15\n",
-         {0, 10, 5, -15, 0, 0}, {0, 0, 0, 0, 0, 0}},
+        {"left click on the patch",
+         win(210),
+         win(30),
+         0,
+         "redAdj[1]: 10\nredAdj[2]: 5\nredAdj[3]: -15\n",
+         {0, 10, 5, -15, 0, 0},
+         {0, 0, 0, 0, 0, 0}},
         {"the patch passes now", win(205), win(25), 0, "", {0, 10, 5, -15, 0, 0}, {0, 0, 0, 0, 0, 0}},
         {"right click on the blue box", win(240), win(130), 2, "", {0, 10, 5, -15, 0, 0}, {0, 0, 0, 0, 0, 0}},
         {"middle click on the backdrop", win(10), win(10), 1, "", {0, 10, 5, -15, 0, 0}, {0, 0, 0, 0, 0, 0}},
@@ -232,8 +237,13 @@ TEST_F(CalibrationWindow, EyedropperWidensTheClickedRuleAndPrintsLikeTheKeys) {
         {"above the camera area", 10, -3, 2, "", {0, 10, 5, -15, 0, 0}, {0, 0, 0, 0, 0, 0}},
         // The square around (278, 168) holds the blue box's corner and the
         // backdrop: the blue rule must take in (90, 140, 90) too.
-        {"right click on the blue box's corner", win(279), win(169), 2, "bluAdj[0]: 50\nbluAdj[1]: 10\n",
-         {0, 10, 5, -15, 0, 0}, {50, 10, 0, 0, 0, 0}},
+        {"right click on the blue box's corner",
+         win(279),
+         win(169),
+         2,
+         "bluAdj[0]: 50\nbluAdj[1]: 10\n",
+         {0, 10, 5, -15, 0, 0},
+         {50, 10, 0, 0, 0, 0}},
     };
     bool first = true;
     for (const Case& c : cases) {
@@ -319,8 +329,8 @@ TEST_F(CalibrationWindow, PanelKeepsClearOfThePointer) {
         // The pixel under the pointer shows the camera's backdrop, and the
         // read-out gives that pixel and colour.
         EXPECT_EQ(s.at(win(c.cameraX), win(c.cameraY)), kBackdrop) << toString(s.at(win(c.cameraX), win(c.cameraY)));
-        const std::string want = "pixel (" + std::to_string(c.cameraX) + ", " + std::to_string(c.cameraY) +
-                                 "): R 90 G 140 B 90";
+        const std::string want =
+            "pixel (" + std::to_string(c.cameraX) + ", " + std::to_string(c.cameraY) + "): R 90 G 140 B 90";
         EXPECT_EQ(readOut.rfind(want, 0), 0u) << readOut;
     }
 }
@@ -350,7 +360,7 @@ TEST_F(CalibrationWindow, AClickPicksNothingThePanelHides) {
         const char* name;
         int cameraX, cameraY;  // the pointer moves here, then clicks
         int button;
-        bool drawBefore;       // a display pass between the move and the click
+        bool drawBefore;  // a display pass between the move and the click
         const char* console;
     };
     const Step steps[] = {

@@ -47,11 +47,11 @@ void expectProbes(const Snapshot& shot, const std::vector<Probe>& probes, const 
     for (const Probe& p : probes) {
         const Rgb seen = shot.at(p.x, p.y);
         if (p.inside) {
-            EXPECT_EQ(seen, colour) << caseName << ": (" << p.x << "," << p.y << ") should be "
-                                    << toString(colour) << ", is " << toString(seen);
+            EXPECT_EQ(seen, colour) << caseName << ": (" << p.x << "," << p.y << ") should be " << toString(colour)
+                                    << ", is " << toString(seen);
         } else {
-            EXPECT_EQ(seen, kBackground) << caseName << ": (" << p.x << "," << p.y
-                                         << ") should be background, is " << toString(seen);
+            EXPECT_EQ(seen, kBackground) << caseName << ": (" << p.x << "," << p.y << ") should be background, is "
+                                         << toString(seen);
         }
     }
 }
@@ -102,14 +102,34 @@ TEST_F(DrawLayer, RectangleFilledOrOutlined) {
     const Case cases[] = {
         {"filled covers exactly its area",
          true,
-         100, 100, 50, 40,
-         {{100, 100, true}, {149, 100, true}, {100, 139, true}, {149, 139, true}, {125, 120, true},
-          {99, 120, false}, {150, 120, false}, {125, 99, false}, {125, 140, false}}},
+         100,
+         100,
+         50,
+         40,
+         {{100, 100, true},
+          {149, 100, true},
+          {100, 139, true},
+          {149, 139, true},
+          {125, 120, true},
+          {99, 120, false},
+          {150, 120, false},
+          {125, 99, false},
+          {125, 140, false}}},
         {"outline draws the four edges only",
          false,
-         100.5f, 100.5f, 50, 40,
-         {{125, 100, true}, {125, 140, true}, {100, 120, true}, {150, 120, true},
-          {125, 120, false}, {102, 102, false}, {148, 138, false}, {125, 99, false}, {125, 141, false}}},
+         100.5f,
+         100.5f,
+         50,
+         40,
+         {{125, 100, true},
+          {125, 140, true},
+          {100, 120, true},
+          {150, 120, true},
+          {125, 120, false},
+          {102, 102, false},
+          {148, 138, false},
+          {125, 99, false},
+          {125, 141, false}}},
     };
     const Rgb colour = rgbFromHex(0x151B54);
     for (const Case& c : cases) {
@@ -200,14 +220,23 @@ TEST_F(DrawLayer, FilledShapesFollowTheOddRule) {
     const Case cases[] = {
         {"concave U, one way round",
          uShape(false),
-         {{115, 150, true}, {185, 150, true}, {150, 185, true}, {150, 130, false}, {150, 165, false},
-          {99, 150, false}, {201, 150, false}}},
+         {{115, 150, true},
+          {185, 150, true},
+          {150, 185, true},
+          {150, 130, false},
+          {150, 165, false},
+          {99, 150, false},
+          {201, 150, false}}},
         {"concave U, other way round",
          uShape(true),
          {{115, 150, true}, {185, 150, true}, {150, 185, true}, {150, 130, false}, {150, 165, false}}},
         {"self-crossing star leaves its doubly enclosed centre empty",
          pentagram(),
-         {{300, 300, false}, {300, 170, true}, {300, 380, false}, {186, 263, true}, {414, 263, true},
+         {{300, 300, false},
+          {300, 170, true},
+          {300, 380, false},
+          {186, 263, true},
+          {414, 263, true},
           {300, 255, false}}},
         {"path looping twice leaves the twice-enclosed square empty",
          nestedLoops(),
@@ -268,9 +297,8 @@ TEST_F(DrawLayer, OutlinedShapeDrawsTheBoundaryOnly) {
 TEST_F(DrawLayer, TessellationErrorIsLoggedAndDrawingGoesOn) {
     // A coordinate beyond the tessellator's range (an infinite one here,
     // since the layer takes floats) is reported and clamped by GLU.
-    const std::string expected =
-        std::string("ERROR: tessError: ") +
-        reinterpret_cast<const char*>(gluErrorString(GLU_TESS_COORD_TOO_LARGE)) + "\n";
+    const std::string expected = std::string("ERROR: tessError: ") +
+                                 reinterpret_cast<const char*>(gluErrorString(GLU_TESS_COORD_TOO_LARGE)) + "\n";
 
     fillShapes();
     setColorHex(0xFFFFFF);

@@ -135,12 +135,14 @@ TEST_F(Scene, BlobColourFollowsPlayerAndHitFlag) {
             Rgb want;
         };
         const Spot spots[] = {
-            {75, 65, c.blue}, {35, 165, c.blue}, {220, 70, c.red}, {265, 170, c.red},
+            {75, 65, c.blue},
+            {35, 165, c.blue},
+            {220, 70, c.red},
+            {265, 170, c.red},
         };
         for (const Spot& s : spots) {
             const Rgb seen = shot.at(win(s.cx), win(s.cy));
-            EXPECT_EQ(seen, s.want) << c.name << " at camera (" << s.cx << "," << s.cy << "): "
-                                    << toString(seen);
+            EXPECT_EQ(seen, s.want) << c.name << " at camera (" << s.cx << "," << s.cy << "): " << toString(seen);
         }
     }
 }
@@ -156,7 +158,7 @@ TEST_F(Scene, BlobsAreMagnifiedFromCameraPixels) {
         Rgb want;
     };
     const Probe probes[] = {
-        {161, 161, kBlue}, {318, 161, kBlue}, {161, 254, kBlue}, {318, 254, kBlue},
+        {161, 161, kBlue},       {318, 161, kBlue},       {161, 254, kBlue},       {318, 254, kBlue},
         {157, 200, kBackground}, {322, 200, kBackground}, {240, 157, kBackground}, {240, 258, kBackground},
     };
     for (const Probe& p : probes) {
@@ -182,9 +184,8 @@ TEST_F(Scene, SelfCrossingBlobOutlineLeavesDoublyEnclosedPartEmpty) {
     // once (filled).
     DuelApp app;
     Blob b;
-    const float path[][2] = {{100, 100}, {100, 140}, {140, 140}, {140, 100}, {100, 100}, {100, 140},
-                             {140, 140}, {140, 100}, {100, 100}, {150, 100}, {150, 120}, {170, 120},
-                             {170, 100}};
+    const float path[][2] = {{100, 100}, {100, 140}, {140, 140}, {140, 100}, {100, 100}, {100, 140}, {140, 140},
+                             {140, 100}, {100, 100}, {150, 100}, {150, 120}, {170, 120}, {170, 100}};
     for (const auto& p : path) b.points.push_back(Point{p[0], p[1], 0});
     b.pointCount = static_cast<int>(b.points.size());
     app.game.redBlobs = {b};

@@ -168,10 +168,11 @@ TEST(GameWindowTest, UnusableChosenCameraIsNamedAndTheGameRunsWithout) {
         ASSERT_EQ(runCommand({"xdotool", "key", "--window", id, "Escape"}).second, 0);
         ASSERT_TRUE(game.wait(hangLimit)) << "the game did not end";
         EXPECT_EQ(game.exitStatus, 0);
-        EXPECT_EQ(game.out(), "ERROR: error allocating a video device\n"
-                              "ERROR: please check your camera with AMCAP or other software\n"
-                              "ERROR: CAMDUEL_CAMERA='" + value +
-                                  "' names no camera that opens (see v4l2-ctl --list-devices)\n");
+        EXPECT_EQ(game.out(),
+                  "ERROR: error allocating a video device\n"
+                  "ERROR: please check your camera with AMCAP or other software\n"
+                  "ERROR: CAMDUEL_CAMERA='" +
+                      value + "' names no camera that opens (see v4l2-ctl --list-devices)\n");
         EXPECT_EQ(game.err(), "") << "nothing from the capture library";
     }
 }
@@ -217,12 +218,13 @@ TEST(GameWindowTest, StartOffsetsFromTheEnvironment) {
         ASSERT_TRUE(game.wait(hangLimit)) << "the game did not end";
         EXPECT_EQ(game.exitStatus, 0);
         const std::string cameraNamed =
-            c.camera.empty() ? ""
-                             : "ERROR: CAMDUEL_CAMERA='" + c.camera +
-                                   "' names no camera that opens (see v4l2-ctl --list-devices)\n";
-        EXPECT_EQ(game.out(), "ERROR: error allocating a video device\n"
-                              "ERROR: please check your camera with AMCAP or other software\n" +
-                                  cameraNamed + c.printed);
+            c.camera.empty()
+                ? ""
+                : "ERROR: CAMDUEL_CAMERA='" + c.camera + "' names no camera that opens (see v4l2-ctl --list-devices)\n";
+        EXPECT_EQ(game.out(),
+                  "ERROR: error allocating a video device\n"
+                  "ERROR: please check your camera with AMCAP or other software\n" +
+                      cameraNamed + c.printed);
         EXPECT_EQ(game.err(), c.err);
     }
 }
@@ -264,8 +266,9 @@ TEST(GameWindowTest, F11TogglesFullScreenWithThePictureScaled) {
 
     ASSERT_EQ(runCommand({"xdotool", "key", "--window", id, "F11"}).second, 0);
     ASSERT_TRUE(waitForSize(id, "1280x1024")) << runCommand({XWIN_BIN, "size", id}).first;
-    const cv::Mat full = awaitWindowPicture(
-        id, out.path, [](const cv::Mat& p) { return p.cols == 1280 && p.rows == 1024 && noCameraPictureShown(p); });
+    const cv::Mat full = awaitWindowPicture(id, out.path, [](const cv::Mat& p) {
+        return p.cols == 1280 && p.rows == 1024 && noCameraPictureShown(p);
+    });
     ASSERT_EQ(full.size(), cv::Size(1280, 1024));
     // Picture pixel y maps to 32 + 1.25 y: the baseline (picture row 751)
     // lands at 970.75, 20 rows lower than 741 + 10 at 1024x768 would put it
@@ -275,8 +278,9 @@ TEST(GameWindowTest, F11TogglesFullScreenWithThePictureScaled) {
     ASSERT_EQ(runCommand({"xdotool", "key", "--window", id, "F11"}).second, 0);
     ASSERT_TRUE(waitForSize(id, "1024x768")) << runCommand({XWIN_BIN, "size", id}).first;
     ASSERT_EQ(runCommand({XWIN_BIN, "move", id, "0", "0"}).second, 0);
-    const cv::Mat after = awaitWindowPicture(
-        id, out.path, [](const cv::Mat& p) { return p.cols == 1024 && p.rows == 768 && noCameraPictureShown(p); });
+    const cv::Mat after = awaitWindowPicture(id, out.path, [](const cv::Mat& p) {
+        return p.cols == 1024 && p.rows == 768 && noCameraPictureShown(p);
+    });
     ASSERT_EQ(after.size(), cv::Size(1024, 768));
     cv::Mat difference;
     cv::absdiff(before, after, difference);

@@ -19,8 +19,8 @@ inline std::string windowOf(Process& process, int width = 1024, int height = 768
         [&] {
             // xwin waits for the window to be mapped; a short wait each time
             // lets a process that ends without a window end the search.
-            auto [found, status] = runCommand({XWIN_BIN, "find", std::to_string(width), std::to_string(height),
-                                               "1000", std::to_string(process.pid)});
+            auto [found, status] = runCommand(
+                {XWIN_BIN, "find", std::to_string(width), std::to_string(height), "1000", std::to_string(process.pid)});
             if (status == 0) id = found;
             return status == 0 || !process.running();
         },

@@ -33,9 +33,7 @@ cv::Mat redBlockPicture(int width, int height) {
     return bgr;
 }
 
-void writeBytes(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
+void writeBytes(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
 std::string pngOf(const cv::Mat& image) {
     std::vector<unsigned char> bytes;
@@ -66,8 +64,8 @@ struct Case {
     // Writes the fixtures into dir and returns the arguments after the program.
     std::function<std::vector<std::string>(const std::string& dir)> prepare;
     int status;
-    std::string says;  // on standard error; empty: nothing at all
-    int lines;         // exact number of JSON lines; -1: not checked
+    std::string says;           // on standard error; empty: nothing at all
+    int lines;                  // exact number of JSON lines; -1: not checked
     std::string redBlobs = "";  // red blob count of each line, e.g. "101"
 };
 
@@ -93,7 +91,8 @@ cv::Mat sixteenBit(const cv::Mat& bgr) {
 
 // Every line whole and a JSON object; returns them.
 std::vector<Json> wholeLines(const std::string& out) {
-    EXPECT_TRUE(out.empty() || out.back() == '\n') << "last line cut short: ..." << out.substr(out.size() - std::min<size_t>(out.size(), 60));
+    EXPECT_TRUE(out.empty() || out.back() == '\n')
+        << "last line cut short: ..." << out.substr(out.size() - std::min<size_t>(out.size(), 60));
     std::vector<Json> lines;
     try {
         lines = parseJsonLines(out);
@@ -192,7 +191,9 @@ TEST(ReplayBadInputTest, EachEndsInTimeWithItsStatusAndMessage) {
          "number",
          0},
         {"pattern with %i",
-         [](const std::string& d) { return std::vector<std::string>{d + "/f_%i.png", "--headless"}; },
+         [](const std::string& d) {
+             return std::vector<std::string>{d + "/f_%i.png", "--headless"};
+         },
          2, "'%i' cannot number the frames; a pattern holds one number, as %d or %u", 0},
         {"pattern with a two-digit width",
          [](const std::string& d) {
@@ -201,7 +202,9 @@ TEST(ReplayBadInputTest, EachEndsInTimeWithItsStatusAndMessage) {
          },
          2, "'%10d' cannot number the frames", 0},
         {"a directory",
-         [](const std::string& d) { return std::vector<std::string>{d, "--headless"}; },
+         [](const std::string& d) {
+             return std::vector<std::string>{d, "--headless"};
+         },
          2, "is not a regular file", 0},
         {"names with spaces and non-ASCII characters",
          [](const std::string& d) {
@@ -224,7 +227,9 @@ TEST(ReplayBadInputTest, EachEndsInTimeWithItsStatusAndMessage) {
          },
          3, "frame 14 unreadable (30 announced)", 14, "11111111111111"},
         {"--frames 0",
-         [](const std::string&) { return std::vector<std::string>{"--demo", "--headless", "--frames", "0"}; },
+         [](const std::string&) {
+             return std::vector<std::string>{"--demo", "--headless", "--frames", "0"};
+         },
          2, "--frames needs a whole number of at least 1", 0},
         {"--frames huge on a short input",
          [](const std::string& d) {
@@ -238,7 +243,9 @@ TEST(ReplayBadInputTest, EachEndsInTimeWithItsStatusAndMessage) {
          },
          2, "--frames", 0},
         {"--fps at its lower limit",
-         [](const std::string&) { return std::vector<std::string>{"--demo", "--headless", "--frames", "3", "--fps", "1"}; },
+         [](const std::string&) {
+             return std::vector<std::string>{"--demo", "--headless", "--frames", "3", "--fps", "1"};
+         },
          0, "", 3},
         {"--fps at its upper limit",
          [](const std::string&) {
@@ -246,13 +253,19 @@ TEST(ReplayBadInputTest, EachEndsInTimeWithItsStatusAndMessage) {
          },
          0, "", 3},
         {"--fps past its upper limit",
-         [](const std::string&) { return std::vector<std::string>{"--demo", "--fps", "1000.5"}; },
+         [](const std::string&) {
+             return std::vector<std::string>{"--demo", "--fps", "1000.5"};
+         },
          2, "--fps needs a number from 1 to 1000", 0},
         {"--fps zero",
-         [](const std::string&) { return std::vector<std::string>{"--demo", "--fps", "0"}; },
+         [](const std::string&) {
+             return std::vector<std::string>{"--demo", "--fps", "0"};
+         },
          2, "--fps needs a number from 1 to 1000", 0},
         {"--fps not a number",
-         [](const std::string&) { return std::vector<std::string>{"--demo", "--fps", "nan"}; },
+         [](const std::string&) {
+             return std::vector<std::string>{"--demo", "--fps", "nan"};
+         },
          2, "--fps needs a number from 1 to 1000", 0},
         {"snapshot into a folder that does not exist",
          [](const std::string& d) {
@@ -266,12 +279,14 @@ TEST(ReplayBadInputTest, EachEndsInTimeWithItsStatusAndMessage) {
          },
          2, "does not exist", 0},
         {"snapshot with no image writer for its extension",
-         [](const std::string& d) { return std::vector<std::string>{"--demo", "--snapshot", "3:" + d + "/shot.xyz"}; },
+         [](const std::string& d) {
+             return std::vector<std::string>{"--demo", "--snapshot", "3:" + d + "/shot.xyz"};
+         },
          2, "no image writer", 0},
         {"repeated options: the last one counts",
          [](const std::string&) {
-             return std::vector<std::string>{"--demo", "--demo", "--headless", "--headless", "--frames", "7",
-                                             "--frames", "4", "--fps", "5", "--fps", "20"};
+             return std::vector<std::string>{"--demo",   "--demo", "--headless", "--headless", "--frames", "7",
+                                             "--frames", "4",      "--fps",      "5",          "--fps",    "20"};
          },
          0, "", 4},
         {"repeated input",
@@ -330,13 +345,13 @@ TEST(ReplayBadInputTest, OutputThatCannotBeWrittenEndsTheRun) {
         std::string says;      // on standard error; empty: nothing
     } cases[] = {
         {"reader gone after one line", "| head -n 1 > \"$1/head.txt\"; echo \"status ${PIPESTATUS[0]}\" >&2", ""},
-        {"full disk", "> /dev/full; echo \"status $?\" >&2", "cannot write to standard output: No space left on device"},
+        {"full disk", "> /dev/full; echo \"status $?\" >&2",
+         "cannot write to standard output: No space left on device"},
     };
     for (const OutputCase& c : cases) {
         SCOPED_TRACE(c.name);
         TempDir out;
-        const std::string script =
-            "\"$0\" --demo --headless --frames 1000000000 " + std::string(c.redirect);
+        const std::string script = "\"$0\" --demo --headless --frames 1000000000 " + std::string(c.redirect);
         Process shell({"bash", "-c", script, REPLAY_BIN, out.path}, CAMDUEL_SOURCE_DIR, out.path,
                       {{"SDL_AUDIODRIVER", "dummy"}});
         if (!shell.wait(hangLimit)) {
@@ -400,9 +415,13 @@ TEST(ReplayWindowTest, SnapshotsNotWrittenAreReported) {
         std::string says;
         bool smallFilesystem = false;  // the snapshot's folder an 8 KiB tmpfs
     } cases[] = {
-        {"Escape before the frame", 100000, {"xdotool", "key", "--window", "ID", "Escape"},
+        {"Escape before the frame",
+         100000,
+         {"xdotool", "key", "--window", "ID", "Escape"},
          "Escape ended the replay before frame 100000"},
-        {"window closed before the frame", 100000, {XWIN_BIN, "close", "ID"},
+        {"window closed before the frame",
+         100000,
+         {XWIN_BIN, "close", "ID"},
          "the window was closed before frame 100000"},
         {"file size limit", 2, {}, "cannot write snapshot"},
         {"full filesystem", 2, {}, "No space left on device", true},
@@ -442,7 +461,6 @@ TEST(ReplayWindowTest, SnapshotsNotWrittenAreReported) {
         EXPECT_EQ(replay.exitStatus, 1) << replay.err();
         EXPECT_NE(replay.err().find(c.says), std::string::npos) << replay.err();
         EXPECT_FALSE(fs::exists(shot)) << "a snapshot file was left";
-        for (const auto& entry : fs::directory_iterator(dir.path))
-            ADD_FAILURE() << "left behind: " << entry.path();
+        for (const auto& entry : fs::directory_iterator(dir.path)) ADD_FAILURE() << "left behind: " << entry.path();
     }
 }

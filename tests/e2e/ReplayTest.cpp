@@ -10,10 +10,10 @@
 #include <opencv2/imgproc.hpp>
 
 #include "Process.h"
+#include "ProcessWindow.h"
 #include "core/DemoDuel.h"
 #include "core/DuelGame.h"
 #include "core/FrameJson.h"
-#include "ProcessWindow.h"
 #include "replay/DemoSource.h"
 
 using namespace camduel::platform;
@@ -26,8 +26,8 @@ bool haveDisplay() { return std::getenv("DISPLAY") != nullptr && *std::getenv("D
 std::vector<Json> headlessDemo(int frames, std::string* raw = nullptr, const std::string& audioDriver = "") {
     std::map<std::string, std::string> env;
     if (!audioDriver.empty()) env["SDL_AUDIODRIVER"] = audioDriver;
-    auto [out, status] = runCommand({REPLAY_BIN, "--demo", "--headless", "--frames", std::to_string(frames)},
-                                    CAMDUEL_SOURCE_DIR, env);
+    auto [out, status] =
+        runCommand({REPLAY_BIN, "--demo", "--headless", "--frames", std::to_string(frames)}, CAMDUEL_SOURCE_DIR, env);
     EXPECT_EQ(status, 0);
     if (raw) *raw = out;
     return parseJsonLines(out);
@@ -211,8 +211,8 @@ TEST(ReplayHeadlessTest, DemoFollowsTheGameRules) {
                     if (blueRearmFrame >= 0) {
                         const Json& start = lines[blueRearmFrame]["blueShot"];
                         const Json& end = lines[f - 1]["blueShot"];
-                        EXPECT_NEAR(std::hypot(end[0].number - start[0].number, end[1].number - start[1].number),
-                                    150.0, 1e-3);
+                        EXPECT_NEAR(std::hypot(end[0].number - start[0].number, end[1].number - start[1].number), 150.0,
+                                    1e-3);
                         EXPECT_EQ(f - blueRearmFrame, 11u);
                     }
                     blueRearmFrame = int(f);
@@ -375,7 +375,10 @@ TEST(ReplayArgumentsTest, BadInputIsRefused) {
         {"bad snapshot", {"--demo", "--snapshot", "x"}, 2, "FRAME:FILE"},
         {"unknown option", {"--demo", "--fast"}, 2, "unknown option"},
         {"frame rate below one a second", {"--demo", "--fps", "0.001"}, 2, "--fps"},
-        {"two snapshots of one frame", {"--demo", "--snapshot", "1:a.png", "--snapshot", "1:b.png"}, 2, "more than one"},
+        {"two snapshots of one frame",
+         {"--demo", "--snapshot", "1:a.png", "--snapshot", "1:b.png"},
+         2,
+         "more than one"},
         {"frame count with a sign", {"--demo", "--headless", "--frames", "+5"}, 2, "--frames"},
     };
     for (const Case& c : cases) {
@@ -548,8 +551,9 @@ TEST(ReplayWindowTest, CalibrationSnapshotShowsTheView) {
     const int frame = 12;
     int status = -1;
     std::string err;
-    runReplay({"--demo", "--frames", "14", "--calibration", "--snapshot", std::to_string(frame) + ":" + dir.path +
-               "/on.png"}, &status, &err);
+    runReplay({"--demo", "--frames", "14", "--calibration", "--snapshot",
+               std::to_string(frame) + ":" + dir.path + "/on.png"},
+              &status, &err);
     ASSERT_EQ(status, 0) << err;
     runReplay({"--demo", "--frames", "14", "--snapshot", std::to_string(frame) + ":" + dir.path + "/off.png"}, &status,
               &err);
@@ -618,11 +622,12 @@ TEST(ReplayArgumentsTest, VersionAndCameraRefusals) {
 TEST(ReplayRecordingTest, RecordingIntoOlderFramesIsRefused) {
     struct Case {
         const char* name;
-        std::string pattern;              // file-name part
-        std::vector<std::string> files;   // already in the folder
-        std::string inTheWay;             // the file named; empty: the recording goes ahead
+        std::string pattern;             // file-name part
+        std::vector<std::string> files;  // already in the folder
+        std::string inTheWay;            // the file named; empty: the recording goes ahead
     } cases[] = {
-        {"an earlier, longer recording", "f_%05d.png",
+        {"an earlier, longer recording",
+         "f_%05d.png",
          {"f_00000.png", "f_00001.png", "f_00002.png", "f_00003.png", "f_00004.png", "f_00005.png", "f_00006.png",
           "f_00007.png", "f_00008.png", "f_00009.png"},
          "f_00000.png"},
@@ -630,7 +635,8 @@ TEST(ReplayRecordingTest, RecordingIntoOlderFramesIsRefused) {
         {"a number wider than the field", "f_%05d.png", {"notes.txt", "f_123456.png"}, "f_123456.png"},
         {"the lowest number is named", "f_%d.png", {"f_12.png", "f_3.png"}, "f_3.png"},
         {"space padding", "f_%3d.png", {"f_ 12.png"}, "f_ 12.png"},
-        {"files the pattern cannot name", "f_%05d.png",
+        {"files the pattern cannot name",
+         "f_%05d.png",
          {"f_0007.png", "f_00007.jpg", "f_00007.PNG", "g_00001.png", "f_-0001.png", "f_+0001.png", "f_00007.png.tmp",
           "f_ 0007.png"},
          ""},
@@ -670,15 +676,14 @@ TEST(ReplayRecordingTest, RecordingIntoOlderFramesIsRefused) {
 
 // Every pattern the recorder accepts reads back to the recorded run's lines.
 TEST(ReplayRecordingTest, EveryAcceptedPatternReadsBack) {
-    for (const std::string pattern :
-         {"f_%d.png", "f_%05d.png", "%d.png", "f_%3d.png", "f_%u.png", "f_%09u.png", "f_%0d.png",
-          "my f %1d \xc3\xa9.png"}) {
+    for (const std::string pattern : {"f_%d.png", "f_%05d.png", "%d.png", "f_%3d.png", "f_%u.png", "f_%09u.png",
+                                      "f_%0d.png", "my f %1d \xc3\xa9.png"}) {
         SCOPED_TRACE(pattern);
         TempDir dir;
         int status = -1;
         std::string err;
-        const std::string recorded = runReplay(
-            {"--demo", "--headless", "--frames", "12", "--record", dir.path + "/" + pattern}, &status, &err);
+        const std::string recorded =
+            runReplay({"--demo", "--headless", "--frames", "12", "--record", dir.path + "/" + pattern}, &status, &err);
         ASSERT_EQ(status, 0) << err;
         ASSERT_EQ(parseJsonLines(recorded).size(), 12u);
         EXPECT_EQ(folderEntries(dir.path).size(), 12u);

@@ -155,8 +155,8 @@ TEST_F(ElapsedTime, DefaultClockIsMonotonicMilliseconds) {
     setSystemClock(nullptr);
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
-    const std::uint32_t expected = static_cast<std::uint32_t>(
-        static_cast<std::uint64_t>(now.tv_sec) * 1000u + static_cast<std::uint64_t>(now.tv_nsec) / 1000000u);
+    const std::uint32_t expected = static_cast<std::uint32_t>(static_cast<std::uint64_t>(now.tv_sec) * 1000u +
+                                                              static_cast<std::uint64_t>(now.tv_nsec) / 1000000u);
     const std::uint32_t got = systemMillis();
     EXPECT_LT(got - expected, 1000u) << "got " << got << " expected about " << expected;
 }

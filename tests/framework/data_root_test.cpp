@@ -41,23 +41,31 @@ TEST(DataRoot, LooksInTheWorkingDirectoryThenBesideTheExecutable) {
     };
     const Case cases[] = {
         {"working directory's data/ wins",
-         {"cwd/data", "prefix/bin/data", "prefix/share/camduel/data"}, {},
-         "prefix/bin/camduel", "data/"},
+         {"cwd/data", "prefix/bin/data", "prefix/share/camduel/data"},
+         {},
+         "prefix/bin/camduel",
+         "data/"},
         {"data/ beside the executable comes next",
-         {"cwd", "prefix/bin/data", "prefix/share/camduel/data"}, {},
-         "prefix/bin/camduel", "prefix/bin/data/"},
+         {"cwd", "prefix/bin/data", "prefix/share/camduel/data"},
+         {},
+         "prefix/bin/camduel",
+         "prefix/bin/data/"},
         {"installed share folder comes last",
-         {"cwd", "prefix/bin", "prefix/share/camduel/data"}, {},
-         "prefix/bin/camduel", "prefix/share/camduel/data/"},
+         {"cwd", "prefix/bin", "prefix/share/camduel/data"},
+         {},
+         "prefix/bin/camduel",
+         "prefix/share/camduel/data/"},
         {"files named data are not folders",
-         {"cwd", "prefix/bin", "prefix/share/camduel/data"}, {"cwd/data", "prefix/bin/data"},
-         "prefix/bin/camduel", "prefix/share/camduel/data/"},
+         {"cwd", "prefix/bin", "prefix/share/camduel/data"},
+         {"cwd/data", "prefix/bin/data"},
+         "prefix/bin/camduel",
+         "prefix/share/camduel/data/"},
         {"nothing found keeps the working directory's name",
-         {"cwd", "prefix/bin", "prefix/share/camduel"}, {},
-         "prefix/bin/camduel", "data/"},
-        {"a relative executable path is not searched",
-         {"cwd", "prefix/bin/data"}, {},
-         "!prefix/bin/camduel", "data/"},
+         {"cwd", "prefix/bin", "prefix/share/camduel"},
+         {},
+         "prefix/bin/camduel",
+         "data/"},
+        {"a relative executable path is not searched", {"cwd", "prefix/bin/data"}, {}, "!prefix/bin/camduel", "data/"},
     };
     for (const Case& c : cases) {
         ScratchFolder scratch;
@@ -66,10 +74,8 @@ TEST(DataRoot, LooksInTheWorkingDirectoryThenBesideTheExecutable) {
         for (const char* folder : c.folders) fs::create_directories(base + folder);
         for (const char* file : c.files) std::ofstream(base + file) << "not a folder";
 
-        const std::string executable = c.executable[0] == '!' ? std::string(c.executable + 1)
-                                                              : base + c.executable;
-        const std::string expected =
-            std::string(c.expected) == "data/" ? std::string("data/") : base + c.expected;
+        const std::string executable = c.executable[0] == '!' ? std::string(c.executable + 1) : base + c.executable;
+        const std::string expected = std::string(c.expected) == "data/" ? std::string("data/") : base + c.expected;
         EXPECT_EQ(findDataRoot(base + "cwd", executable), expected) << c.name;
     }
 }

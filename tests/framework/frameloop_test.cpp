@@ -124,8 +124,8 @@ TEST_F(FrameLoop, FrameTimingSmoothsInSinglePrecision) {
         state().lastFrameStart = c.lastStart;
         updateFrameTiming(c.now);
 
-        const int millis = static_cast<std::int32_t>(static_cast<std::uint32_t>(c.now) -
-                                                     static_cast<std::uint32_t>(c.lastStart));
+        const int millis =
+            static_cast<std::int32_t>(static_cast<std::uint32_t>(c.now) - static_cast<std::uint32_t>(c.lastStart));
         const float d = static_cast<float>(millis) / 1000.0f;
         const float factorOld = 0.9f;
         const float factorNew = 0.1f;
@@ -357,15 +357,31 @@ TEST_F(FrameLoop, MouseInputAfterTheFirstDisplayPass) {
     };
     // Before each case buttonInUse is 1 and the app's mouse fields are -1.
     const Case cases[] = {
-        {"press", [] { dispatchMouseButton(2, 0, 10, 20); },
-         {"mousePressed(10,20,2)", "event mousePressed(10,20,2)"}, 2, 10, 20},
-        {"release: three-argument hook first", [] { dispatchMouseButton(0, 1, 11, 21); },
-         {"mouseReleased(11,21,0)", "mouseReleased()", "event mouseReleased(11,21,0)"}, 0, 11, 21},
+        {"press",
+         [] { dispatchMouseButton(2, 0, 10, 20); },
+         {"mousePressed(10,20,2)", "event mousePressed(10,20,2)"},
+         2,
+         10,
+         20},
+        {"release: three-argument hook first",
+         [] { dispatchMouseButton(0, 1, 11, 21); },
+         {"mouseReleased(11,21,0)", "mouseReleased()", "event mouseReleased(11,21,0)"},
+         0,
+         11,
+         21},
         {"unknown state calls nothing", [] { dispatchMouseButton(2, 5, 12, 22); }, {}, 2, 12, 22},
-        {"drag reports buttonInUse", [] { dispatchMouseDragged(13, 23); },
-         {"mouseDragged(13,23,1)", "event mouseDragged(13,23,1)"}, 1, 13, 23},
-        {"passive move", [] { dispatchMouseMoved(14, 24); },
-         {"mouseMoved(14,24)", "event mouseMoved(14,24,0)"}, 1, 14, 24},
+        {"drag reports buttonInUse",
+         [] { dispatchMouseDragged(13, 23); },
+         {"mouseDragged(13,23,1)", "event mouseDragged(13,23,1)"},
+         1,
+         13,
+         23},
+        {"passive move",
+         [] { dispatchMouseMoved(14, 24); },
+         {"mouseMoved(14,24)", "event mouseMoved(14,24,0)"},
+         1,
+         14,
+         24},
     };
     RecordingApp app(journal);
     listenToCoreEvents(journal);
@@ -394,15 +410,30 @@ TEST_F(FrameLoop, MousePositionsReachTheAppInPicturePixels) {
         Journal expected;
     };
     const Case cases[] = {
-        {"own size: unchanged", 1024, 768, [] { dispatchMouseMoved(517, 300); },
+        {"own size: unchanged",
+         1024,
+         768,
+         [] { dispatchMouseMoved(517, 300); },
          {"mouseMoved(517,300)", "event mouseMoved(517,300,0)"}},
-        {"twice the size: halved", 2048, 1536, [] { dispatchMouseMoved(2047, 1535); },
+        {"twice the size: halved",
+         2048,
+         1536,
+         [] { dispatchMouseMoved(2047, 1535); },
          {"mouseMoved(1023,767)", "event mouseMoved(1023,767,0)"}},
-        {"press at 1600x1200", 1600, 1200, [] { dispatchMouseButton(0, 0, 808, 468); },
+        {"press at 1600x1200",
+         1600,
+         1200,
+         [] { dispatchMouseButton(0, 0, 808, 468); },
          {"mousePressed(517,299,0)", "event mousePressed(517,299,0)"}},
-        {"release in the left bar of 1280x800", 1280, 800, [] { dispatchMouseButton(2, 1, 0, 400); },
+        {"release in the left bar of 1280x800",
+         1280,
+         800,
+         [] { dispatchMouseButton(2, 1, 0, 400); },
          {"mouseReleased(-102,384,2)", "mouseReleased()", "event mouseReleased(-102,384,2)"}},
-        {"drag into the top bar of 1280x1024", 1280, 1024, [] { dispatchMouseDragged(640, 10); },
+        {"drag into the top bar of 1280x1024",
+         1280,
+         1024,
+         [] { dispatchMouseDragged(640, 10); },
          {"mouseDragged(512,-18,1)", "event mouseDragged(512,-18,1)"}},
     };
     RecordingApp app(journal);
@@ -594,11 +625,39 @@ TEST(EndProgram, ExitsWithItsStatusOnlyWhileNoExitIsUnderWay) {
         int exitCode;
     };
     const Case cases[] = {
-        {"first request exits with 0", [] { endProgram(); std::exit(3); }, 0},
-        {"repeat after a request returns", [] { markProgramEnding(); endProgram(); std::exit(3); }, 3},
-        {"request during the exit handler returns", [] { exitHandler(); endProgram(); std::exit(3); }, 3},
-        {"first request with a status exits with it", [] { endProgram(4); std::exit(3); }, 4},
-        {"repeat with a status after a request returns", [] { markProgramEnding(); endProgram(4); std::exit(3); }, 3},
+        {"first request exits with 0",
+         [] {
+             endProgram();
+             std::exit(3);
+         },
+         0},
+        {"repeat after a request returns",
+         [] {
+             markProgramEnding();
+             endProgram();
+             std::exit(3);
+         },
+         3},
+        {"request during the exit handler returns",
+         [] {
+             exitHandler();
+             endProgram();
+             std::exit(3);
+         },
+         3},
+        {"first request with a status exits with it",
+         [] {
+             endProgram(4);
+             std::exit(3);
+         },
+         4},
+        {"repeat with a status after a request returns",
+         [] {
+             markProgramEnding();
+             endProgram(4);
+             std::exit(3);
+         },
+         3},
     };
     for (const Case& c : cases) {
         EXPECT_EXIT(c.run(), ::testing::ExitedWithCode(c.exitCode), "") << c.name;

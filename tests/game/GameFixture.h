@@ -16,10 +16,10 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include "camduel/DuelApp.h"
 #include "platform/FileNames.h"
 #include "platform/FrameSource.h"
 #include "platform/SoundPlayer.h"
-#include "camduel/DuelApp.h"
 #include "tests/game/QueuedCamera.h"
 
 using namespace camduel::framework;

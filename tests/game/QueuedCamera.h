@@ -52,4 +52,3 @@ public:
 private:
     std::shared_ptr<Queue> queue;
 };
-

@@ -21,10 +21,18 @@ TEST(StartOffsetsTest, VariableValues) {
         {"unset", nullptr, false, {}, {}, ""},
         {"empty", "", false, {}, {}, ""},
         {"offsets", "5,0,-5,10,0,1000:-30,0,0,0,0,-1000", true, {5, 0, -5, 10, 0, 1000}, {-30, 0, 0, 0, 0, -1000}, ""},
-        {"past the limit", "1005,0,0,0,0,0:0,0,0,0,0,0", false, {}, {},
+        {"past the limit",
+         "1005,0,0,0,0,0:0,0,0,0,0,0",
+         false,
+         {},
+         {},
          "camduel: CAMDUEL_OFFSETS='1005,0,0,0,0,0:0,0,0,0,0,0' ignored, the offsets start at 0: 1005 is out of range: "
          "each offset is a multiple of 5 from -1000 to 1000, in the form R0,R1,R2,R3,R4,R5:B0,B1,B2,B3,B4,B5"},
-        {"not the form", "5,5", false, {}, {},
+        {"not the form",
+         "5,5",
+         false,
+         {},
+         {},
          "camduel: CAMDUEL_OFFSETS='5,5' ignored, the offsets start at 0: expected six red and six blue whole "
          "numbers, R0,R1,R2,R3,R4,R5:B0,B1,B2,B3,B4,B5, each a multiple of 5 from -1000 to 1000"},
     };

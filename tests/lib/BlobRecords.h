@@ -15,7 +15,8 @@ inline bool sameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) ==
 
 // The first difference between two record lists, or "".
 inline std::string blobDifference(const std::vector<core::Blob>& want, const std::vector<core::Blob>& got) {
-    if (want.size() != got.size()) return "record count " + std::to_string(want.size()) + " vs " + std::to_string(got.size());
+    if (want.size() != got.size())
+        return "record count " + std::to_string(want.size()) + " vs " + std::to_string(got.size());
     for (std::size_t i = 0; i < want.size(); ++i) {
         const core::Blob& w = want[i];
         const core::Blob& g = got[i];

@@ -70,8 +70,7 @@ TEST(SequencePatternTest, TakesWhatTheSequenceReaderOpens) {
         {"f_%d_%d.png", "a second '%' ('%d') follows '%d'", ""},
     };
     // The reader logs every pattern it refuses.
-    const cv::utils::logging::LogLevel logLevel =
-        cv::utils::logging::setLogLevel(cv::utils::logging::LOG_LEVEL_SILENT);
+    const cv::utils::logging::LogLevel logLevel = cv::utils::logging::setLogLevel(cv::utils::logging::LOG_LEVEL_SILENT);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pattern);
         std::string problem;
@@ -157,10 +156,8 @@ TEST(SequencePatternTest, FolderAndFilesOnDisk) {
         const char* folder;
         bool numberInFileName;
     } cases[] = {
-        {"f_%d.png", ".", true},
-        {"s/f_%d.png", "s", true},
-        {"/f_%d.png", "/", true},
-        {"/a/b c/f_%d.png", "/a/b c", true},
+        {"f_%d.png", ".", true},   {"s/f_%d.png", "s", true},
+        {"/f_%d.png", "/", true},  {"/a/b c/f_%d.png", "/a/b c", true},
         {"s%d/f.png", ".", false},
     };
     for (const Case& c : cases) {

@@ -157,10 +157,16 @@ TEST_F(Recording, SequenceStoppingBeforeALaterFileIsBrokenOff) {
     } cases[] = {
         {"whole sequence", {0, 1, 2}, {}, 3, ""},
         {"a gap", {0, 1, 3, 4}, {}, 2, "frame 2 missing (no 'DIR/f_0002.png', but 'DIR/f_0003.png' follows)"},
-        {"from 1, a gap far on", {1, 2, 40}, {}, 2,
+        {"from 1, a gap far on",
+         {1, 2, 40},
+         {},
+         2,
          "frame 3 missing (no 'DIR/f_0003.png', but 'DIR/f_0040.png' follows)"},
         {"a file that is no picture", {0, 2}, {"f_0001.png"}, 1, "frame 1 unreadable ('DIR/f_0001.png' is no picture)"},
-        {"files of other patterns after the end", {0, 1, 2}, {"f_00009.png", "f_0009.jpg", "g_0009.png", "f_9.png"}, 3,
+        {"files of other patterns after the end",
+         {0, 1, 2},
+         {"f_00009.png", "f_0009.jpg", "g_0009.png", "f_9.png"},
+         3,
          ""},
     };
     for (const Case& c : cases) {

@@ -60,22 +60,18 @@ TEST(FramePacer, RateIsClampedToOneToAThousandFramesASecond) {
     };
     const double inf = std::numeric_limits<double>::infinity();
     const Case cases[] = {
-        {"below 1", 0.5, 1.0},
-        {"zero", 0.0, 1.0},
-        {"negative", -30.0, 1.0},
-        {"NaN", std::nan(""), 1.0},
-        {"lowest", 1.0, 1.0},
-        {"inside", 29.97, 29.97},
-        {"highest", 1000.0, 1000.0},
-        {"above 1000", 1000.5, 1000.0},
+        {"below 1", 0.5, 1.0},       {"zero", 0.0, 1.0},
+        {"negative", -30.0, 1.0},    {"NaN", std::nan(""), 1.0},
+        {"lowest", 1.0, 1.0},        {"inside", 29.97, 29.97},
+        {"highest", 1000.0, 1000.0}, {"above 1000", 1000.5, 1000.0},
         {"infinite", inf, 1000.0},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(clampFramesPerSecond(c.asked), c.expected) << c.name;
         const FramePacer pacer(c.asked);
         EXPECT_EQ(pacer.framesPerSecond(), c.expected) << c.name;
-        EXPECT_EQ(pacer.interval(), std::chrono::duration_cast<Clock::duration>(
-                                        std::chrono::duration<double>(1.0 / c.expected)))
+        EXPECT_EQ(pacer.interval(),
+                  std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / c.expected)))
             << c.name;
     }
 }

@@ -35,7 +35,8 @@ Script makeScript(std::vector<cv::Mat> frames, SourceScript::AfterLast afterLast
 // output carries k in its blue byte.
 std::vector<cv::Mat> numberedFrames(int count, int width = 320, int height = 240) {
     std::vector<cv::Mat> frames;
-    for (int k = 1; k <= count; ++k) frames.push_back(flatFrame(width, height, static_cast<unsigned char>(k), 100, 200));
+    for (int k = 1; k <= count; ++k)
+        frames.push_back(flatFrame(width, height, static_cast<unsigned char>(k), 100, 200));
     return frames;
 }
 
@@ -50,8 +51,9 @@ cv::Mat coordinateFrame(int width, int height) {
     cv::Mat m(height, width, CV_8UC3);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
-            m.at<cv::Vec3b>(y, x) = cv::Vec3b(static_cast<unsigned char>(x & 0xFF), static_cast<unsigned char>(y & 0xFF),
-                                              static_cast<unsigned char>((x >> 8) | ((y >> 8) << 4)));
+            m.at<cv::Vec3b>(y, x) =
+                cv::Vec3b(static_cast<unsigned char>(x & 0xFF), static_cast<unsigned char>(y & 0xFF),
+                          static_cast<unsigned char>((x >> 8) | ((y >> 8) << 4)));
     return m;
 }
 
@@ -75,7 +77,9 @@ std::vector<unsigned char> grabOne(const cv::Mat& frame, int outW = 320, int out
 }
 
 TEST(GrabberResampling, OutputPixelTakesTheNearestSourcePixel) {
-    struct Spot { int i, j, sx, sy; };
+    struct Spot {
+        int i, j, sx, sy;
+    };
     struct Case {
         const char* name;
         int width, height;
@@ -85,8 +89,11 @@ TEST(GrabberResampling, OutputPixelTakesTheNearestSourcePixel) {
     const Case cases[] = {
         {"640x480 halves", 640, 480, {{0, 0, 0, 0}, {1, 1, 2, 2}, {319, 239, 638, 478}}, true},
         // Ratios 1.1 and 1.2: exact multiples must not drop a column.
-        {"352x288 odd ratio", 352, 288,
-         {{0, 0, 0, 0}, {9, 4, 9, 4}, {10, 5, 11, 6}, {100, 100, 110, 120}, {319, 239, 350, 286}}, false},
+        {"352x288 odd ratio",
+         352,
+         288,
+         {{0, 0, 0, 0}, {9, 4, 9, 4}, {10, 5, 11, 6}, {100, 100, 110, 120}, {319, 239, 350, 286}},
+         false},
         {"160x120 doubles", 160, 120, {{0, 0, 0, 0}, {1, 1, 0, 0}, {2, 3, 1, 1}, {319, 239, 159, 119}}, false},
         {"320x240 identity", 320, 240, {{0, 0, 0, 0}, {5, 7, 5, 7}, {319, 239, 319, 239}}, false},
         {"1280x720 wide", 1280, 720, {{1, 1, 4, 3}, {319, 239, 1276, 717}}, false},
@@ -405,7 +412,8 @@ protected:
               // Written aside and renamed into place, so a record that
               // exists is always complete.
               << "echo \"$@\" > '" << dir << "/partial.'$$\n"
-              << "mv '" << dir << "/partial.'$$ '" << dir << "/args.'$$\n"
+              << "mv '" << dir << "/partial.'$$ '" << dir
+              << "/args.'$$\n"
               // Also gives up when its record is cleared or after 30 s, so a
               // failed run never leaves one behind.
               << "n=0\n"
@@ -431,9 +439,7 @@ protected:
         setenv("PATH", p.c_str(), 1);
     }
 
-    void releasePanels() {
-        std::ofstream(dir + "/release") << "";
-    }
+    void releasePanels() { std::ofstream(dir + "/release") << ""; }
 
     void clearRecords() {
         for (const auto& e : std::filesystem::directory_iterator(dir)) {

@@ -68,8 +68,8 @@ TEST_F(GlWindow, WithoutACurrentContextFramesStillArriveAndNoTextureIsMade) {
     grabber.pollFrame();
     EXPECT_TRUE(grabber.hasNewFrame());
     EXPECT_EQ(grabber.getTextureId(), 0u);
-    EXPECT_EQ(grabber.getFramePixels()[0], 0u);   // R of source (0,0) = x + y = 0
-    EXPECT_EQ(grabber.getFramePixels()[3], 1u);   // R of source (1,0)
+    EXPECT_EQ(grabber.getFramePixels()[0], 0u);  // R of source (0,0) = x + y = 0
+    EXPECT_EQ(grabber.getFramePixels()[3], 1u);  // R of source (1,0)
     ASSERT_TRUE(glXMakeCurrent(display, drawable, context));
 }
 

@@ -83,8 +83,7 @@ TEST_F(PanelLauncherTest, PathSearchTakesOnlyExecutableFilesInAbsoluteFolders) {
     const fs::path savedCwd = fs::current_path();
     fs::current_path(dir);
     auto expand = [&](std::string s) {
-        for (size_t at = s.find('D'); at != std::string::npos; at = s.find('D', at + dir.size()))
-            s.replace(at, 1, dir);
+        for (size_t at = s.find('D'); at != std::string::npos; at = s.find('D', at + dir.size())) s.replace(at, 1, dir);
         return s;
     };
     for (const Case& c : cases) {
@@ -103,9 +102,11 @@ TEST_F(PanelLauncherTest, StartedProgramGetsNullStdioNoOtherDescriptorsAndNoBloc
                  "while read -r key value; do [ \"$key\" = SigBlk: ] && blk=$value; done < /proc/$$/status\n"
                  "std=\"0 $(readlink /proc/$$/fd/0) 1 $(readlink /proc/$$/fd/1) 2 $(readlink /proc/$$/fd/2)\"\n"
                  "all=$(for fd in /proc/$$/fd/*; do readlink $fd; done)\n"
-                 "{ echo \"$std\"; echo \"$all\"; echo \"SigBlk $blk\"; echo \"args $*\"; } > '" + dir +
+                 "{ echo \"$std\"; echo \"$all\"; echo \"SigBlk $blk\"; echo \"args $*\"; } > '" +
+                     dir +
                      "/partial'\n"
-                 "mv '" + dir + "/partial' '" + dir + "/record'\n");
+                     "mv '" +
+                     dir + "/partial' '" + dir + "/record'\n");
     setenv("PATH", (dir + "/bin:/usr/bin:/bin").c_str(), 1);
     // A descriptor the game holds (as it holds the camera) and a signal its
     // thread blocks: neither may reach the program.

@@ -20,16 +20,16 @@ using namespace camduel::platform;
 
 struct SourceScript {
     enum class AfterLast {
-        End,      // read() reports the end of the source
-        Hold,     // read() blocks until release(), then reports the end
-        Repeat,   // the last frame again, one every `repeatInterval` (a live camera)
+        End,     // read() reports the end of the source
+        Hold,    // read() blocks until release(), then reports the end
+        Repeat,  // the last frame again, one every `repeatInterval` (a live camera)
     };
 
     std::vector<cv::Mat> frames;
     AfterLast afterLast = AfterLast::End;
     std::chrono::milliseconds repeatInterval{5};
     bool openSucceeds = true;
-    std::string node;  // deviceNode(); non-empty makes the source look live
+    std::string node;                      // deviceNode(); non-empty makes the source look live
     double reportedFramesPerSecond = 0.0;  // framesPerSecond()
 
     std::mutex mutex;
@@ -75,8 +75,7 @@ public:
             return true;
         }
         switch (script->afterLast) {
-            case SourceScript::AfterLast::End:
-                return false;
+            case SourceScript::AfterLast::End: return false;
             case SourceScript::AfterLast::Hold:
                 script->changed.wait(lock, [&] { return script->released; });
                 return false;

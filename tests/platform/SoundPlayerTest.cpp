@@ -9,10 +9,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <cstring>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -238,8 +238,8 @@ TEST_F(DiskAudio, PlayersSoundTogetherAndNeverCutEachOther) {
         int lengthMs[3];  // of each player's sound
         // Plays by player index with a pause in milliseconds before each.
         std::vector<std::pair<int, int>> plays;
-        int expectedPeak;       // highest right-channel level of the mix (all gains 236/255)
-        double longestAtPeak;   // seconds the peak level lasts at least
+        int expectedPeak;      // highest right-channel level of the mix (all gains 236/255)
+        double longestAtPeak;  // seconds the peak level lasts at least
     };
     // Levels 1000, 2000, 4000 on the right channel after the pan gain.
     const int l1 = static_cast<int>(1000 * 236.0 / 255.0);
@@ -289,8 +289,8 @@ TEST_F(DiskAudio, PlayersSoundTogetherAndNeverCutEachOther) {
 TEST_F(DiskAudio, UnloadableFileLogsItsPathOnceAndStaysSilent) {
     struct Case {
         const char* name;
-        std::string file;     // as passed to load
-        std::string resolved; // as logged
+        std::string file;      // as passed to load
+        std::string resolved;  // as logged
     };
     const std::string garbage = dir + "/not-a-sound.wav";
     std::ofstream(garbage) << "this is not a RIFF file\n";
@@ -331,8 +331,10 @@ TEST_F(DiskAudio, WithoutAnAudioDeviceOneLineIsLoggedAndEverythingIsSilent) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         setenv("SDL_AUDIODRIVER", c.driver, 1);
-        if (c.device != nullptr) setenv("AUDIODEV", c.device, 1);
-        else unsetenv("AUDIODEV");
+        if (c.device != nullptr)
+            setenv("AUDIODEV", c.device, 1);
+        else
+            unsetenv("AUDIODEV");
         played.clear();
         {
             SoundPlayer a, b, e, missing;

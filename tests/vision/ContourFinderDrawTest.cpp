@@ -26,7 +26,7 @@ const drawtest::Rgb kOutlineColour = drawtest::rgbFromHex(0x00FFFF);
 
 struct Probe {
     int x, y;
-    bool box;      // the box colour is expected (or not) here
+    bool box;  // the box colour is expected (or not) here
     bool present;
 };
 

@@ -17,8 +17,8 @@
 #include <opencv2/imgproc.hpp>
 
 #include "reference/ReferenceFinder.h"
-#include "vision/ContourFinder.h"
 #include "tests/lib/BlobRecords.h"
+#include "vision/ContourFinder.h"
 
 using namespace camduel::framework;
 using namespace camduel::platform;
@@ -58,11 +58,10 @@ void drawRandomMask(cv::Mat& m, std::mt19937& rng) {
                 cv::fillPoly(m, std::vector<std::vector<cv::Point>>{corners}, on);
                 break;
             }
-            case 4:
-                cv::line(m, cv::Point(coord(w), coord(h)), cv::Point(coord(w), coord(h)), on, 1);
-                break;
+            case 4: cv::line(m, cv::Point(coord(w), coord(h)), cv::Point(coord(w), coord(h)), on, 1); break;
             default:
-                for (int k = 0; k < 40; ++k) m.at<uchar>(static_cast<int>(rng() % h), static_cast<int>(rng() % w)) = 255;
+                for (int k = 0; k < 40; ++k)
+                    m.at<uchar>(static_cast<int>(rng() % h), static_cast<int>(rng() % w)) = 255;
                 break;
         }
     }
@@ -89,7 +88,8 @@ TEST(ContourFinderIdentity, RandomMasksMatchTheOriginalSearch) {
         drawRandomMask(mask.getCvImage(), rng);
         if (rng() % 4 == 0) {
             const int x = static_cast<int>(rng() % size.width), y = static_cast<int>(rng() % size.height);
-            mask.setROI(x, y, 1 + static_cast<int>(rng() % (size.width - x)), 1 + static_cast<int>(rng() % (size.height - y)));
+            mask.setROI(x, y, 1 + static_cast<int>(rng() % (size.width - x)),
+                        1 + static_cast<int>(rng() % (size.height - y)));
         }
         const cv::Mat before = mask.getCvImage().clone();
         const bool holes = rng() % 3 == 0, approximate = rng() % 4 == 0;
@@ -97,14 +97,16 @@ TEST(ContourFinderIdentity, RandomMasksMatchTheOriginalSearch) {
         const int maxArea = static_cast<int>(rng() % 5 == 0 ? 100 + rng() % 500 : 27200);
         const int maxBlobs = static_cast<int>(rng() % 6 == 0 ? rng() % 3 : 10 + rng() % 90) - (rng() % 20 == 0);
 
-        const std::vector<Blob> want = camduel::reference::findBlobs(mask, minArea, maxArea, maxBlobs, holes, approximate);
+        const std::vector<Blob> want =
+            camduel::reference::findBlobs(mask, minArea, maxArea, maxBlobs, holes, approximate);
         const int found = finder.findBlobs(mask, minArea, maxArea, maxBlobs, holes, approximate);
         const std::string diff = difference(want, finder.blobs);
         const bool inputKept = cv::countNonZero(before != mask.getCvImage()) == 0;
         if (!diff.empty() || found != static_cast<int>(want.size()) || !inputKept) {
             if (++mismatches <= 5)
                 ADD_FAILURE() << "round " << round << " (" << size.width << "x" << size.height << ", holes " << holes
-                              << ", approximate " << approximate << "): " << diff << (inputKept ? "" : " input changed");
+                              << ", approximate " << approximate << "): " << diff
+                              << (inputKept ? "" : " input changed");
         }
     }
     EXPECT_EQ(mismatches, 0);
@@ -152,9 +154,12 @@ TEST(ContourFinderIdentity, EqualAreasComeInTheSameOrder) {
         bool asRings;     // a 3x3 hole in each block
     };
     const Case cases[] = {
-        {"two equal blocks", 2, false, false},         {"sixteen equal blocks", 16, false, false},
-        {"seventeen equal blocks", 17, false, false},  {"sixty equal blocks", 60, false, false},
-        {"sixty blocks, a fifth larger", 60, true, false}, {"forty rings", 40, false, true},
+        {"two equal blocks", 2, false, false},
+        {"sixteen equal blocks", 16, false, false},
+        {"seventeen equal blocks", 17, false, false},
+        {"sixty equal blocks", 60, false, false},
+        {"sixty blocks, a fifth larger", 60, true, false},
+        {"forty rings", 40, false, true},
     };
     ContourFinder finder;
     for (const Case& c : cases) {

@@ -100,8 +100,8 @@ TEST(ContourFinder, KeepsItsBuffersAcrossSearchesAndSizes) {
         float width, firstX;
     };
     const Step steps[] = {
-        {"320x240", &small.image, 1, 320, 10}, {"320x240 again", &small.image, 1, 320, 10},
-        {"640x480", &large.image, 2, 640, 500}, {"640x480 again", &large.image, 2, 640, 500},
+        {"320x240", &small.image, 1, 320, 10},         {"320x240 again", &small.image, 1, 320, 10},
+        {"640x480", &large.image, 2, 640, 500},        {"640x480 again", &large.image, 2, 640, 500},
         {"back to 320x240", &small.image, 1, 320, 10},
     };
     ContourFinder finder;

@@ -26,8 +26,8 @@ void fillPattern(ColorImage& image, int seed) {
     cv::Mat& m = image.getCvImage();
     for (int y = 0; y < m.rows; ++y)
         for (int x = 0; x < m.cols; ++x)
-            m.at<cv::Vec3b>(y, x) = cv::Vec3b(static_cast<uchar>(seed + x), static_cast<uchar>(seed + y),
-                                              static_cast<uchar>(seed + x + y));
+            m.at<cv::Vec3b>(y, x) =
+                cv::Vec3b(static_cast<uchar>(seed + x), static_cast<uchar>(seed + y), static_cast<uchar>(seed + x + y));
 }
 
 bool sameBytes(const cv::Mat& a, const cv::Mat& b) {
@@ -79,10 +79,8 @@ TEST(ImageBuffers, SetFromPixelsCopiesOnlyWhenTheSizeMatches) {
         bool copied;
     };
     const Case cases[] = {
-        {"same size", 5, 3, 5, 3, true},
-        {"wider", 5, 3, 6, 3, false},
-        {"shorter", 5, 3, 5, 2, false},
-        {"same byte count, other shape", 6, 2, 4, 3, false},
+        {"same size", 5, 3, 5, 3, true},          {"wider", 5, 3, 6, 3, false},
+        {"shorter", 5, 3, 5, 2, false},           {"same byte count, other shape", 6, 2, 4, 3, false},
         {"unallocated image", 0, 0, 5, 3, false},
     };
     for (const Case& c : cases) {
@@ -118,12 +116,9 @@ TEST(ImageBuffers, GreyFromColourUsesLuminanceWithRedFirst) {
     };
     // 0.299 R + 0.587 G + 0.114 B, rounded as OpenCV's 8-bit conversion does.
     const Case cases[] = {
-        {"mask background", {0, 0, 0}, 0},
-        {"mask foreground", {255, 255, 255}, 255},
-        {"pure red (first byte)", {255, 0, 0}, 76},
-        {"pure green", {0, 255, 0}, 150},
-        {"pure blue (third byte)", {0, 0, 255}, 29},
-        {"mixed", {100, 150, 200}, 141},
+        {"mask background", {0, 0, 0}, 0},           {"mask foreground", {255, 255, 255}, 255},
+        {"pure red (first byte)", {255, 0, 0}, 76},  {"pure green", {0, 255, 0}, 150},
+        {"pure blue (third byte)", {0, 0, 255}, 29}, {"mixed", {100, 150, 200}, 141},
     };
     ColorImage colour;
     colour.allocate(static_cast<int>(std::size(cases)), 2);
