@@ -49,7 +49,7 @@ sanitized_build "$asan_dir" "$asan_flags"
 # told so.
 swrast="$(ls /usr/lib/x86_64-linux-gnu/dri/swrast_dri.so)"
 (cd "$asan_dir" && LD_PRELOAD="$swrast" ASAN_OPTIONS="$ASAN_OPTIONS:verify_asan_link_order=0" \
-    ctest --output-on-failure)
+    ctest --output-on-failure -j2)
 
 echo "== ThreadSanitizer: the tests that start threads and the replay window (build-tsan)"
 tsan_dir="$repo_root/build-tsan"

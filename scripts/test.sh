@@ -36,7 +36,9 @@ case "$mode" in
     "")
         configure_and_build
         cd "$build_dir"
-        ctest --output-on-failure
+        # Two at a time, one per core; the window tests take turns on the
+        # display through their x_display lock.
+        ctest --output-on-failure -j2
         "$repo_root/scripts/check-package.sh" "$build_dir"
         ;;
 esac

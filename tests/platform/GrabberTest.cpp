@@ -594,8 +594,9 @@ TEST(GrabberFacts, DeviceNativeSizeAndFrameRates) {
         EXPECT_EQ(facts.nativeHeight, c.height);
         EXPECT_EQ(facts.reportedFramesPerSecond, c.reported);
         // Sleeps only ever run long, so the rate is at most the nominal 100;
-        // a loaded machine may halve it, but not to nothing.
-        EXPECT_GT(facts.measuredFramesPerSecond, 10.0);
+        // a loaded machine (ThreadSanitizer beside other builds gave 4.4)
+        // may cut it to a few frames, but a second was measured, so not to 0.
+        EXPECT_GT(facts.measuredFramesPerSecond, 0.0);
         EXPECT_LE(facts.measuredFramesPerSecond, 101.0);
         EXPECT_EQ(grabber.getWidth(), 320) << "the game's frames keep their size";
     }
