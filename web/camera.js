@@ -60,7 +60,10 @@ export class Camera {
             this.onStopped('This browser gives the page no camera (a page needs https or localhost for one).');
             return;
         }
-        const video = { width: { ideal: 320 }, height: { ideal: 240 } };
+        // The camera's own mode nearest 320x240, not cropped or scaled by the
+        // browser: a frame of another size is resampled by the game as the
+        // desktop's grabber resamples it.
+        const video = { width: { ideal: 320 }, height: { ideal: 240 }, resizeMode: 'none' };
         const wanted = deviceId || this.savedDeviceId;
         let stream = null;
         try {

@@ -23,6 +23,7 @@ export class SceneDrawer {
         // The camera picture at its own size, magnified by drawImage.
         this.picture = document.createElement('canvas');
         this.pictureVersion = -1;
+        this.lastTexts = [];  // the text lines drawn last, the page's own included
     }
 
     // Draws the scene now; extraLines are the page's own panel lines (drawn
@@ -90,18 +91,25 @@ export class SceneDrawer {
         ctx.textBaseline = 'alphabetic';
         ctx.textAlign = 'left';
         let colour = 0xFFFFFF;
+        const texts = [];
         for (let n = next(), i = 0; i < n; ++i) {
             const x = next(), y = next();
             colour = next();
+            const line = wasm.UTF8ToString(wasm._camduel_scene_text(this.game, i));
             ctx.fillStyle = cssColour(colour);
-            ctx.fillText(wasm.UTF8ToString(wasm._camduel_scene_text(this.game, i)), x, y + textAscent);
+            ctx.fillText(line, x, y + textAscent);
+            texts.push(line);
         }
         if (panel !== null && extraLines.length > 0) {
             ctx.fillStyle = cssColour(colour);
             ctx.textAlign = 'right';
-            extraLines.forEach((line, row) => ctx.fillText(line, logicalWidth - 5, panel.y + 5 + 15 * row + textAscent));
+            extraLines.forEach((line, row) => {
+                ctx.fillText(line, logicalWidth - 5, panel.y + 5 + 15 * row + textAscent);
+                texts.push(line);
+            });
             ctx.textAlign = 'left';
         }
+        this.lastTexts = texts;
     }
 
     // The picture (RGB) copied into the small canvas when it changed, then

@@ -52,7 +52,8 @@ const api = {
         const d = this.deliveredRecorded[i];
         return pngDataUrl(d.rgba, d.width, d.height, 4);
     },
-    snapshot: null,
+    snapshot: null,       // () => the canvas at 1024x768 as a PNG data URL, drawn now
+    texts: null,          // () => the text lines of the picture, drawn now
 };
 window.camduel = api;
 
@@ -224,6 +225,10 @@ async function main() {
     api.snapshot = () => {
         drawNow();
         return canvas.toDataURL('image/png');
+    };
+    api.texts = () => {
+        drawNow();
+        return drawer.lastTexts;
     };
 
     const fit = () => fitCanvas(canvas, stage);

@@ -16,6 +16,9 @@ export const repoRoot = path.resolve(here, '../..');
 export const siteDir = process.env.CAMDUEL_SITE || path.join(repoRoot, 'build-web/site');
 export const replayTool = process.env.CAMDUEL_REPLAY || path.join(repoRoot, 'build/src/replay/camduel-replay');
 
+// Screenshots the tests keep for people to look at.
+export const shotsDir = process.env.CAMDUEL_SHOTS || scratchDir('shots');
+
 export function scratchDir(name) {
     return fs.mkdtempSync(path.join(os.tmpdir(), `camduel-web-${name}-`));
 }

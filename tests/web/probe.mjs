@@ -1,0 +1,12 @@
+import * as h from './harness.js';
+import { paintDuel } from './fixtures.js';
+const dir = h.scratchDir('probe');
+h.writeY4m(`${dir}/duel.y4m`, 320, 240, 150, (k, rgb) => paintDuel(k, rgb, 320, 240));
+const site = await h.serveSite();
+const browser = await h.launchChromium({ camera: `${dir}/duel.y4m` });
+const page = await h.openPage(browser, site, '?frames=300');
+await h.waitUntilDone(page);
+const r = await page.evaluate(() => [window.camduel.error, window.camduel.framesProcessed, window.camduel.framesDelivered, window.camduel.stepMsMean, window.camduel.lines.filter(l => l.includes('"redHit": true') || l.includes('"blueHit": true')).length, window.camduel.lines[5]]);
+console.log(r);
+h.writeDataUrl(await page.evaluate(() => window.camduel.snapshot()), '/work/shots/web-game.png');
+await browser.close(); site.close();
