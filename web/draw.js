@@ -9,6 +9,10 @@ export const logicalHeight = 768;
 // baseline, and a line's y is the top of its glyphs.
 const textAscent = 10;
 export const textFont = '13px monospace';
+// The calibration panel's layout, in window pixels.
+const panelMargin = 5;
+const panelLineHeight = 15;
+const extraLinesFirstRow = 6;
 
 function cssColour(colour) {
     return `#${(colour >>> 0).toString(16).padStart(6, '0')}`;
@@ -26,8 +30,9 @@ export class SceneDrawer {
         this.lastTexts = [];  // the text lines drawn last, the page's own included
     }
 
-    // Draws the scene now; extraLines are the page's own panel lines (drawn
-    // right-aligned on the panel's first row when the panel shows).
+    // Draws the scene now; extraLines are the page's own panel lines, drawn
+    // right-aligned from the panel's seventh row (the camera line, which
+    // leaves the right half free) when the panel shows.
     draw(extraLines) {
         const wasm = this.wasm;
         const start = wasm._camduel_scene(this.game) >> 2;
@@ -104,7 +109,8 @@ export class SceneDrawer {
             ctx.fillStyle = cssColour(colour);
             ctx.textAlign = 'right';
             extraLines.forEach((line, row) => {
-                ctx.fillText(line, logicalWidth - 5, panel.y + 5 + 15 * row + textAscent);
+                ctx.fillText(line, logicalWidth - panelMargin, panel.y + panelMargin +
+                    panelLineHeight * (extraLinesFirstRow + row) + textAscent);
                 texts.push(line);
             });
             ctx.textAlign = 'left';

@@ -35,6 +35,7 @@ function pngDataUrl(bytes, width, height, channels) {
 
 // The test interface; see the README's "Play in a browser".
 const api = {
+    ready: false,         // the game runs and takes keys and the pointer (or the page has failed)
     lines: [],            // one JSON line per processed frame, as camduel-replay --headless writes them
     console: [],          // the console lines so far
     done: false,          // frames=N reached, or the input ended
@@ -73,6 +74,7 @@ function showMessage(text, offerDemo) {
 function fail(message, offerDemo) {
     api.error = message;
     api.done = true;
+    api.ready = true;
     showMessage(message, offerDemo);
 }
 
@@ -258,6 +260,7 @@ async function main() {
     document.addEventListener('pointerdown', enableSound);
 
     requestAnimationFrame(onPass);
+    api.ready = true;
     if (options.demo) startDemo(); else await startCamera();
 }
 

@@ -3,7 +3,10 @@
 // half of every 40 frames a second red blob (a block long enough to aim with)
 // and a small blue speck the blob search leaves out.
 
-const background = [100, 100, 100];
+// The background is a fine checkerboard of two greys, one camera pixel per
+// square, so a frame resampled from the wrong rows or columns differs almost
+// everywhere, not just along the edges.
+const backgrounds = [[96, 96, 96], [112, 112, 112]];
 const red = [230, 20, 0];
 const blue = [0, 40, 200];
 
@@ -28,7 +31,7 @@ export function paintDuel(k, rgb, width, height) {
         const y = (py + 0.5) / scale;
         for (let px = 0; px < width; ++px) {
             const x = (px + 0.5) / scale;
-            let colour = background;
+            let colour = backgrounds[(px + py) % 2];
             if (inWedge(x, y, 140, redTipY, redHeading, 100, 40)) colour = red;
             else if (inWedge(x, y, 185, blueTipY, blueHeading, 100, 40)) colour = blue;
             else if (extras && x >= 6 && x < 76 && y >= 8 && y < 68) colour = red;

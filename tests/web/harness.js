@@ -69,12 +69,12 @@ export async function launchFirefox() {
         extraPrefsFirefox: { 'media.navigator.streams.fake': true, 'media.navigator.permission.disabled': true } });
 }
 
-// Opens the page with the query and waits for window.camduel to exist.
+// Opens the page with the query and waits until it takes input (or failed).
 export async function openPage(browser, site, query) {
     const page = await browser.newPage();
     page.on('pageerror', (error) => console.error(`page error: ${error.message}`));
     await page.goto(`${site.url}${query}`);
-    await page.waitForFunction(() => window.camduel !== undefined);
+    await page.waitForFunction(() => window.camduel !== undefined && window.camduel.ready);
     return page;
 }
 

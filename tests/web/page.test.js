@@ -1,0 +1,168 @@
+// The page in chromium: keys give the desktop's console lines, Tab shows the
+// calibration view, the pointer reads out and picks pixels, camera failures
+// and bad URL options are shown with their messages.
+
+import assert from 'node:assert/strict';
+import path from 'node:path';
+import { spawnSync } from 'node:child_process';
+import { after, before, test } from 'node:test';
+import * as h from './harness.js';
+
+let site, browser;
+before(async () => {
+    site = await h.serveSite();
+    browser = await h.launchChromium();
+});
+after(async () => {
+    await browser.close();
+    site.close();
+});
+
+// Keys typed and the lines the desktop game writes for them, in order.
+export const keyCases = [
+    { name: 'raise and lower', keys: ['1', 'q', 'q'], lines: ['redAdj[0]: 5', 'redAdj[0]: 0', 'redAdj[0]: -5'] },
+    { name: 'blue offsets', keys: ['a', 'n', 'h'], lines: ['bluAdj[0]: 5', 'bluAdj[5]: -5', 'bluAdj[5]: 0'] },
+    { name: 'upper case, 0 outside the view and other keys do nothing', keys: ['Q', 'A', '0', '7', 'F1', 'ArrowUp'],
+        lines: [] },
+    { name: 'print all', keys: ['6', '['], lines: ['redAdj[5]: 5', 'redAdj[0]: 0\tbluAdj[0]: 0',
+        'redAdj[1]: 0\tbluAdj[1]: 0', 'redAdj[2]: 0\tbluAdj[2]: 0', 'redAdj[3]: 0\tbluAdj[3]: 0',
+        'redAdj[4]: 0\tbluAdj[4]: 0', 'redAdj[5]: 5\tbluAdj[5]: 0'] },
+    { name: '0 in the view resets', keys: ['s', 'Tab', '0', 'Tab', '0'], lines: ['bluAdj[1]: 5',
+        'redAdj[0]: 0\tbluAdj[0]: 0', 'redAdj[1]: 0\tbluAdj[1]: 0', 'redAdj[2]: 0\tbluAdj[2]: 0',
+        'redAdj[3]: 0\tbluAdj[3]: 0', 'redAdj[4]: 0\tbluAdj[4]: 0', 'redAdj[5]: 0\tbluAdj[5]: 0'] },
+];
+
+// Types each case's keys on a fresh demo page; returns the console lines.
+export async function typeKeyCases(openDemo) {
+    const seen = [];
+    for (const c of keyCases) {
+        const page = await openDemo();
+        for (const key of c.keys) await page.keyboard.press(key);
+        const lines = await page.evaluate(() => window.camduel.console);
+        seen.push({ name: c.name, lines, want: c.lines });
+        await page.close();
+    }
+    return seen;
+}
+
+test('keys give the desktop game\'s console lines', async () => {
+    for (const c of await typeKeyCases(() => h.openPage(browser, site, '?demo&frames=5'))) {
+        assert.deepEqual(c.lines, c.want, c.name);
+    }
+});
+
+// The client position of the middle of logical pixel (x, y) on the scaled canvas.
+async function clientPoint(page, x, y) {
+    return page.evaluate((lx, ly) => {
+        const box = document.getElementById('picture').getBoundingClientRect();
+        return { x: box.left + (lx + 0.5) * box.width / 1024, y: box.top + (ly + 0.5) * box.height / 768 };
+    }, x, y);
+}
+
+test('Tab shows the calibration view; hover reads out the pixel; clicks pick colours', async () => {
+    const page = await h.openPage(browser, site, '?demo&record&frames=40');
+    // A window smaller than the picture: the canvas is scaled, so positions
+    // must be mapped back to the picture's pixels.
+    await page.setViewport({ width: 900, height: 640 });
+    await page.waitForFunction(() => window.camduel.framesProcessed >= 3);
+    const before = await page.evaluate(() => window.camduel.texts());
+    assert.deepEqual(before, [], 'no text in the game view');
+    await page.keyboard.press('Tab');
+    assert.equal(await page.evaluate(() => document.activeElement === document.body), true, 'Tab kept the focus');
+    await h.waitUntilDone(page);
+    const shown = await page.evaluate(() => window.camduel.texts());
+    assert.ok(shown.some((line) => line.startsWith('red: ')), shown.join('\n'));
+    assert.ok(shown.some((line) => /^page: step \d+\.\d\d ms/.test(line)), 'the page\'s step time is in the panel');
+    h.writeDataUrl(await page.evaluate(() => window.camduel.snapshot()), path.join(h.shotsDir, 'web-calibration.png'));
+
+    // Hover over camera pixel (160, 62) of the last frame: logical (512, 200).
+    const at = await clientPoint(page, 513, 200);
+    await page.mouse.move(at.x, at.y);
+    const rgb = await page.evaluate(() => {
+        const frame = window.camduel.recorded[39];
+        const i = 3 * (62 * 320 + 160);
+        return [frame[i], frame[i + 1], frame[i + 2]];
+    });
+    const readOut = `pixel (160, 62): R ${rgb[0]} G ${rgb[1]} B ${rgb[2]}; left click widens red, right click blue`;
+    const hovered = await page.evaluate(() => window.camduel.texts());
+    assert.ok(hovered.includes(readOut), `${readOut} not in\n${hovered.join('\n')}`);
+    h.writeDataUrl(await page.evaluate(() => window.camduel.snapshot()), path.join(h.shotsDir, 'web-hover.png'));
+
+    // Left click: the red rule widens to the pixels there (grey background).
+    await page.evaluate(() => {
+        window.menuPrevented = null;
+        window.addEventListener('contextmenu', (event) => { window.menuPrevented = event.defaultPrevented; });
+    });
+    await page.mouse.click(at.x, at.y, { button: 'left' });
+    const afterLeft = await page.evaluate(() => window.camduel.console.slice());
+    assert.ok(afterLeft.length > 0 && afterLeft.every((line) => /^redAdj\[\d\]: -?\d+$/.test(line)), afterLeft.join('\n'));
+    await page.mouse.click(at.x, at.y, { button: 'right' });
+    const afterRight = await page.evaluate(() => window.camduel.console.slice());
+    const blueLines = afterRight.slice(afterLeft.length);
+    assert.ok(blueLines.length > 0 && blueLines.every((line) => /^bluAdj\[\d\]: -?\d+$/.test(line)), blueLines.join('\n'));
+    assert.equal(await page.evaluate(() => window.menuPrevented), true, 'no context menu');
+    // The pointer leaving the window clears the read-out.
+    await page.mouse.move(1, 1);
+    await page.evaluate(() => document.getElementById('stage').dispatchEvent(new MouseEvent('mouseleave')));
+    const left = await page.evaluate(() => window.camduel.texts());
+    assert.ok(!left.some((line) => line.startsWith('pixel (')), left.join('\n'));
+    await page.close();
+});
+
+test('a denied or missing camera shows its message and the demo button', async () => {
+    const cases = [
+        { name: 'denied', launch: { deny: true }, message: /permission was denied/, shot: 'web-camera-denied.png' },
+        { name: 'missing', launch: { camera: '/nonexistent/camera.y4m' }, message: /No camera was found/,
+            shot: 'web-no-camera.png' },
+    ];
+    for (const c of cases) {
+        const failing = await h.launchChromium(c.launch);
+        try {
+            const page = await h.openPage(failing, site, '');
+            await page.waitForFunction(() => window.camduel.error !== null, { timeout: 30000 });
+            const state = await page.evaluate(() => ({ error: window.camduel.error, done: window.camduel.done,
+                button: !document.getElementById('demo-button').hidden,
+                message: document.getElementById('message-text').textContent }));
+            assert.match(state.error, c.message, c.name);
+            assert.equal(state.message, state.error, c.name);
+            assert.equal(state.done, true, c.name);
+            assert.equal(state.button, true, c.name);
+            await page.screenshot({ path: path.join(h.shotsDir, c.shot) });
+            // The button plays the demo.
+            await Promise.all([page.waitForNavigation(), page.click('#demo-button')]);
+            await page.waitForFunction(() => window.camduel && window.camduel.framesProcessed >= 3);
+            assert.equal(await page.evaluate(() => window.camduel.error), null, c.name);
+        } finally {
+            await failing.close();
+        }
+    }
+});
+
+// The replay tool's words for a bad --frames or --offsets value, with the
+// URL option's name in place of the command-line option's.
+function replayProblem(option, value) {
+    const result = spawnSync(h.replayTool, ['--demo', '--headless', `--${option}`, value], { encoding: 'utf8' });
+    assert.equal(result.status, 2, `camduel-replay --${option} ${value}`);
+    const first = result.stderr.split('\n')[0];
+    assert.ok(first.startsWith('camduel-replay: --'), first);
+    return first.slice('camduel-replay: --'.length);
+}
+
+test('bad frames and offsets are refused with the replay tool\'s words', async () => {
+    const cases = [
+        ['frames', '0'], ['frames', 'abc'], ['frames', '-3'], ['frames', '5x'], ['frames', ''],
+        ['offsets', '1,2,3'], ['offsets', '5,0,0,0,0,0:0,0,0,0,0,3'], ['offsets', '0,0,0,0,0,0:0,0,0,0,0,2000'],
+    ];
+    for (const [option, value] of cases) {
+        const page = await h.openPage(browser, site, `?demo&${option}=${encodeURIComponent(value)}`);
+        await page.waitForFunction(() => window.camduel.error !== null, { timeout: 10000 });
+        const state = await page.evaluate(() => ({ error: window.camduel.error, done: window.camduel.done,
+            frames: window.camduel.framesProcessed, shown: !document.getElementById('message').hidden }));
+        assert.equal(state.error, replayProblem(option, value), `${option}=${value}`);
+        assert.equal(state.done, true);
+        assert.equal(state.shown, true);
+        await new Promise((resolve) => setTimeout(resolve, 200));
+        assert.equal(await page.evaluate(() => window.camduel.framesProcessed), 0, `${option}=${value}: no frames`);
+        await page.close();
+    }
+});
