@@ -37,6 +37,9 @@ case "$mode" in
         configure_and_build
         cd "$build_dir"
         ctest --output-on-failure
+        # The game's page, built with emscripten and tested in chromium and
+        # firefox-esr against this build's replay tool.
+        "$repo_root/scripts/web.sh" --test
         "$repo_root/scripts/check-package.sh" "$build_dir"
         ;;
 esac
