@@ -43,6 +43,8 @@ const api = {
     stepMs: 0,            // the last frame's step (resampling included), milliseconds
     stepMsMean: 0,        // the mean over all processed frames
     framesProcessed: 0,
+    soundOn: false,       // the sounds are loaded and play (after the first click or key)
+    soundsStarted: 0,     // sounds started since then
     framesDelivered: 0,   // frames the camera presented since the first one
     delivered: [],        // with record: each processed frame's delivered size
     recorded: [],
@@ -112,7 +114,10 @@ async function main() {
         return;
     }
 
-    const sounds = new GameSounds(() => { soundNote.hidden = true; });
+    const sounds = new GameSounds(() => {
+        soundNote.hidden = true;
+        api.soundOn = true;
+    });
     const drawer = new SceneDrawer(canvas, wasm, game);
     let camera = null;
     let deliveredWidth = 0, deliveredHeight = 0;
@@ -135,7 +140,9 @@ async function main() {
         api.lines.push(text(wasm._camduel_frame_json(game, api.lines.length)));
         api.framesProcessed = api.lines.length;
         api.stepMsMean = stepTotal / api.framesProcessed;
-        for (let i = 0; i < soundCount; ++i) sounds.play(wasm._camduel_step_sound(game, i));
+        for (let i = 0; i < soundCount; ++i) {
+            if (sounds.play(wasm._camduel_step_sound(game, i))) ++api.soundsStarted;
+        }
         if (options.record) {
             const at = wasm._camduel_frame_buffer(game);
             api.recorded.push(wasm.HEAPU8.slice(at, at + frameBytes));

@@ -28,15 +28,17 @@ export class GameSounds {
 
     get enabled() { return this.buffers.length === soundFiles.length; }
 
-    // Starts sound i (0 red laser, 1 blue laser, 2 explosion). As on the
-    // desktop a sound that is still playing starts again from its beginning.
+    // Starts sound i (0 red laser, 1 blue laser, 2 explosion); false while
+    // the sounds are off. As on the desktop a sound that is still playing
+    // starts again from its beginning.
     play(i) {
-        if (!this.enabled) return;
+        if (!this.enabled) return false;
         if (this.playing[i]) this.playing[i].stop();
         const source = this.context.createBufferSource();
         source.buffer = this.buffers[i];
         source.connect(this.context.destination);
         source.start();
         this.playing[i] = source;
+        return true;
     }
 }

@@ -83,6 +83,24 @@ test('Tab shows the calibration view; hover reads out the pixel; clicks pick col
     await page.close();
 });
 
+test('the sounds start with the first click', async () => {
+    const page = await h.openPage(browser, site, '?demo&frames=200');
+    await page.waitForFunction(() => window.camduel.framesProcessed >= 30);
+    const before = await page.evaluate(() => ({ on: window.camduel.soundOn, started: window.camduel.soundsStarted,
+        note: !document.getElementById('sound-note').hidden }));
+    assert.deepEqual(before, { on: false, started: 0, note: true });
+    await page.mouse.click(5, 5);  // on the bar: no eyedropper
+    await page.waitForFunction(() => window.camduel.soundOn, { timeout: 10000 });
+    await h.waitUntilDone(page);
+    const after = await page.evaluate(() => ({ started: window.camduel.soundsStarted,
+        note: !document.getElementById('sound-note').hidden, lines: window.camduel.lines }));
+    assert.equal(after.note, false);
+    // Every sound the game started after the sounds came on was played.
+    const soundsInLines = after.lines.reduce((n, line) => n + JSON.parse(line).sounds.length, 0);
+    assert.ok(after.started > 0 && after.started <= soundsInLines, `${after.started} of ${soundsInLines}`);
+    await page.close();
+});
+
 test('a denied or missing camera shows its message and the demo button', async () => {
     const cases = [
         { name: 'denied', launch: { deny: true }, message: /permission was denied/, shot: 'web-camera-denied.png' },
