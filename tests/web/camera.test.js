@@ -97,6 +97,10 @@ test('the page keeps up with the camera (measured)', async () => {
         fs.appendFileSync(path.join(h.shotsDir, 'web-figures.txt'),
             `chromium camera: ${figures.processed}/${figures.delivered} frames (${share} %), step ${figures.stepMs.toFixed(2)} ms\n`);
         assert.equal(figures.processed, 300);
+        // The chooser lists the fake camera (alone, so there is nothing to choose).
+        const choices = await page.evaluate(() => [...document.querySelectorAll('#camera-choice option')]
+            .map((o) => o.textContent));
+        assert.equal(choices.length, 1, choices.join(', '));
         h.writeDataUrl(await page.evaluate(() => window.camduel.snapshot()), path.join(h.shotsDir, 'web-camera.png'));
     });
 });

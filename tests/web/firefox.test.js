@@ -39,6 +39,9 @@ test('firefox: keys give the desktop game\'s console lines', async () => {
 
 test('firefox: frames of its fake camera are processed', async () => {
     const page = await h.openPage(browser, site, '?frames=60');
+    // The calibration view shows the frames as received, for the screenshot.
+    await page.waitForFunction(() => window.camduel.framesProcessed >= 5);
+    await page.keyboard.press('Tab');
     await h.waitUntilDone(page);
     const state = await page.evaluate(() => ({ error: window.camduel.error, lines: window.camduel.lines,
         delivered: window.camduel.framesDelivered, stepMs: window.camduel.stepMsMean }));

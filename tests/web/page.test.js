@@ -75,6 +75,10 @@ test('Tab shows the calibration view; hover reads out the pixel; clicks pick col
     const blueLines = afterRight.slice(afterLeft.length);
     assert.ok(blueLines.length > 0 && blueLines.every((line) => /^bluAdj\[\d\]: -?\d+$/.test(line)), blueLines.join('\n'));
     assert.equal(await page.evaluate(() => window.menuPrevented), true, 'no context menu');
+    // "p" asks for the camera's settings: the browser's own apply.
+    await page.keyboard.press('p');
+    assert.match(await page.evaluate(() => document.getElementById('status').textContent),
+        /browser's own camera settings/);
     // The pointer leaving the window clears the read-out.
     await page.mouse.move(1, 1);
     await page.evaluate(() => document.getElementById('stage').dispatchEvent(new MouseEvent('mouseleave')));
