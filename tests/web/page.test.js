@@ -41,8 +41,12 @@ test('Tab shows the calibration view; hover reads out the pixel; clicks pick col
     await page.waitForFunction(() => window.camduel.framesProcessed >= 3);
     const before = await page.evaluate(() => window.camduel.texts());
     assert.deepEqual(before, [], 'no text in the game view');
+    await page.evaluate(() => {
+        window.tabPrevented = null;
+        window.addEventListener('keydown', (event) => { if (event.key === 'Tab') window.tabPrevented = event.defaultPrevented; });
+    });
     await page.keyboard.press('Tab');
-    assert.equal(await page.evaluate(() => document.activeElement === document.body), true, 'Tab kept the focus');
+    assert.equal(await page.evaluate(() => window.tabPrevented), true, 'Tab does not move the focus');
     await h.waitUntilDone(page);
     const shown = await page.evaluate(() => window.camduel.texts());
     assert.ok(shown.some((line) => line.startsWith('red: ')), shown.join('\n'));
@@ -105,16 +109,38 @@ test('the sounds start with the first click', async () => {
     await page.close();
 });
 
-test('a denied or missing camera shows its message and the demo button', async () => {
+// Keeps every camera track the page gets, so a test can end one as an
+// unplugged camera ends it.
+function keepCameraTracks() {
+    window.cameraTracks = [];
+    const getUserMedia = navigator.mediaDevices.getUserMedia.bind(navigator.mediaDevices);
+    navigator.mediaDevices.getUserMedia = async (constraints) => {
+        const stream = await getUserMedia(constraints);
+        window.cameraTracks.push(...stream.getVideoTracks());
+        return stream;
+    };
+}
+
+test('a denied, missing or stopping camera shows its message and the demo button', async () => {
+    const camera = path.join(h.scratchDir('stopping'), 'grey.y4m');
+    h.writeY4m(camera, 320, 240, 10, (k, rgb) => rgb.fill(100));
     const cases = [
         { name: 'denied', launch: { deny: true }, message: /permission was denied/, shot: 'web-camera-denied.png' },
         { name: 'missing', launch: { camera: '/nonexistent/camera.y4m' }, message: /No camera was found/,
             shot: 'web-no-camera.png' },
+        { name: 'stopping', launch: { camera }, message: /The camera stopped/, shot: 'web-camera-stopped.png',
+            stop: true },
     ];
     for (const c of cases) {
         const failing = await h.launchChromium(c.launch);
         try {
-            const page = await h.openPage(failing, site, '');
+            const page = await failing.newPage();
+            await page.evaluateOnNewDocument(keepCameraTracks);
+            await page.goto(`${site.url}`);
+            if (c.stop) {
+                await page.waitForFunction(() => window.camduel && window.camduel.framesProcessed >= 5);
+                await page.evaluate(() => window.cameraTracks[0].dispatchEvent(new Event('ended')));
+            }
             await page.waitForFunction(() => window.camduel.error !== null, { timeout: 30000 });
             const state = await page.evaluate(() => ({ error: window.camduel.error, done: window.camduel.done,
                 button: !document.getElementById('demo-button').hidden,
