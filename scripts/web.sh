@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The game in a browser: installs what is missing (emscripten, chromium,
-# firefox-esr through apt; the tests' pinned driver through npm ci) and builds
-# the page into build-web/site/, a folder any static web server can host.
+# firefox-esr through apt; the tests' pinned driver through npm ci), and
+# builds the page into build-web/site/, a folder any static web server can
+# host.
 #
 #   scripts/web.sh          build the site
 #   scripts/web.sh --test   build it, then run the browser tests (they run the
@@ -33,15 +34,22 @@ emcmake cmake -S "$repo_root/web" -B "$web_build" -DCMAKE_BUILD_TYPE=Release >/d
 cmake --build "$web_build" -j2
 echo "The page is in $web_build/site/"
 
-[ "$mode" == "--test" ] || exit 0
-
 # The tests' driver at the version package-lock.json pins; npm ci again only
-# when the lock file changed. puppeteer-core downloads no browser.
+# when the lock file changed. puppeteer-core downloads no browser. Without
+# --test a failure here leaves the built page usable, so it only warns.
 tests="$repo_root/tests/web"
 if ! cmp -s "$tests/package-lock.json" "$tests/node_modules/.camduel-installed-lock"; then
-    (cd "$tests" && npm ci --no-audit --no-fund)
-    cp "$tests/package-lock.json" "$tests/node_modules/.camduel-installed-lock"
+    if (cd "$tests" && npm ci --no-audit --no-fund); then
+        cp "$tests/package-lock.json" "$tests/node_modules/.camduel-installed-lock"
+    elif [ "$mode" == "--test" ]; then
+        exit 1
+    else
+        echo "$0: warning: npm ci failed in tests/web; the browser tests cannot run until it succeeds" >&2
+    fi
 fi
+
+[ "$mode" == "--test" ] || exit 0
+
 # The desktop replay tool gives the expected lines and pictures.
 [ -f "$build_dir/CMakeCache.txt" ] || cmake -S "$repo_root" -B "$build_dir" -DCMAKE_BUILD_TYPE=Release
 cmake --build "$build_dir" --target camduel-replay -j2
