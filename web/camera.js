@@ -20,6 +20,14 @@ export function cameraProblem(error) {
     }
 }
 
+function samePixels(a, b) {
+    if (a.length !== b.length) return false;
+    const x = new Uint32Array(a.buffer, a.byteOffset, a.length >> 2);
+    const y = new Uint32Array(b.buffer, b.byteOffset, b.length >> 2);
+    for (let i = 0; i < x.length; ++i) if (x[i] !== y[i]) return false;
+    return true;
+}
+
 export class Camera {
     // onFrame(rgba, width, height, delivered) for each new frame, delivered
     // counting the frames the browser presented so far; onStopped(message)
@@ -35,6 +43,7 @@ export class Camera {
         this.stream = null;
         this.running = false;
         this.lastFrameMark = -1;
+        this.previous = null;  // the last polled frame's pixels
         this.firstPresented = null;
         this.delivered = 0;
         this.label = 'none';
@@ -145,15 +154,18 @@ export class Camera {
             if (mark !== this.lastFrameMark && video.readyState >= 2) {
                 this.lastFrameMark = mark;
                 this.delivered = quality ? quality.totalVideoFrames : this.delivered + 1;
-                this.grabFrame();
+                // The count can move a moment before the picture does: a
+                // frame whose pixels equal the last one's is not stepped.
+                this.grabFrame(true);
             }
             requestAnimationFrame(poll);
         };
         requestAnimationFrame(poll);
     }
 
-    // The frame at the video's own size, as RGBA bytes.
-    grabFrame() {
+    // The frame at the video's own size, as RGBA bytes; with onlyChanged,
+    // nothing when its pixels equal the previous frame's.
+    grabFrame(onlyChanged = false) {
         const width = this.video.videoWidth, height = this.video.videoHeight;
         if (width === 0 || height === 0) return;
         if (this.grab.width !== width || this.grab.height !== height || this.grabContext === null) {
@@ -163,6 +175,10 @@ export class Camera {
         }
         this.grabContext.drawImage(this.video, 0, 0, width, height);
         const rgba = this.grabContext.getImageData(0, 0, width, height).data;
+        if (onlyChanged) {
+            if (this.previous && samePixels(this.previous, rgba)) return;
+            this.previous = rgba;
+        }
         this.onFrame(rgba, width, height, this.delivered);
     }
 }

@@ -8,7 +8,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { test } from 'node:test';
 import * as h from './harness.js';
-import { paintDuel } from './fixtures.js';
+import { decodeFrameCode, frameCodeSamples, paintDuel } from './fixtures.js';
 
 function duelCamera(width, height, count) {
     const file = path.join(h.scratchDir('camera'), `duel-${width}x${height}.y4m`);
@@ -17,11 +17,11 @@ function duelCamera(width, height, count) {
 }
 
 // Runs the page on the camera until `frames` frames are processed.
-async function runOnCamera(camera, query, body) {
+async function runOnCamera(camera, query, body, prepare = null) {
     const site = await h.serveSite();
     const browser = await h.launchChromium({ camera });
     try {
-        const page = await h.openPage(browser, site, query);
+        const page = await h.openPage(browser, site, query, prepare);
         await h.waitUntilDone(page);
         assert.equal(await page.evaluate(() => window.camduel.error), null);
         return await body(page);
@@ -84,23 +84,66 @@ test('a 640x480 camera is resampled as the desktop resamples it', async () => {
     });
 });
 
-// A report, not a pass/fail figure: how many of the frames the camera
-// delivered (30 per second) the page processed.
-test('the page keeps up with the camera (measured)', async () => {
-    const camera = duelCamera(320, 240, 150);
-    await runOnCamera(camera, '?frames=300', async (page) => {
-        const figures = await page.evaluate(() => ({ processed: window.camduel.framesProcessed,
-            delivered: window.camduel.framesDelivered, stepMs: window.camduel.stepMsMean }));
-        const share = (100 * figures.processed / figures.delivered).toFixed(1);
-        console.log(`camera: ${figures.processed} frames processed of ${figures.delivered} delivered (${share} %), ` +
-            `mean step ${figures.stepMs.toFixed(2)} ms`);
-        fs.appendFileSync(path.join(h.shotsDir, 'web-figures.txt'),
-            `chromium camera: ${figures.processed}/${figures.delivered} frames (${share} %), step ${figures.stepMs.toFixed(2)} ms\n`);
-        assert.equal(figures.processed, 300);
-        // The chooser lists the fake camera (alone, so there is nothing to choose).
-        const choices = await page.evaluate(() => [...document.querySelectorAll('#camera-choice option')]
-            .map((o) => o.textContent));
-        assert.equal(choices.length, 1, choices.join(', '));
-        h.writeDataUrl(await page.evaluate(() => window.camduel.snapshot()), path.join(h.shotsDir, 'web-camera.png'));
-    });
+// The file frame each recorded frame shows, by the number the fixture
+// writes into it.
+async function fileFramesProcessed(page) {
+    const values = await page.evaluate((samples) => window.camduel.recorded.map((f) => samples.map((i) => f[i])),
+        frameCodeSamples());
+    return values.map(decodeFrameCode);
+}
+
+// How the processed frames step through a looping file of `length` frames:
+// repeats (a frame stepped twice) and frames passed over. Chromium's file
+// camera delivers the file's first frame twice each time it starts the file
+// again (seen as 0 -> 0 and nowhere else), so those are counted apart.
+function frameSteps(codes, length) {
+    let repeats = 0, loopRepeats = 0, missed = 0;
+    for (let i = 1; i < codes.length; ++i) {
+        const step = (codes[i] - codes[i - 1] + length) % length;
+        if (step === 0 && codes[i] === 0) ++loopRepeats;
+        else if (step === 0) ++repeats;
+        else missed += step - 1;
+    }
+    return { repeats, loopRepeats, missed };
+}
+
+// With requestVideoFrameCallback (chromium has it) and with the poll on
+// display passes the page falls back to: each processed frame is a new one.
+// How many of the camera's frames (30 per second) were processed is a
+// report, not a pass/fail figure.
+const pathCases = [
+    { name: 'requestVideoFrameCallback', prepare: null },
+    { name: 'poll', prepare: (page) => page.evaluateOnNewDocument(() => {
+        delete HTMLVideoElement.prototype.requestVideoFrameCallback;
+    }) },
+];
+const cameraFileFrames = 150;
+const measuredFrames = 300;
+
+test('the page steps once per new camera frame and keeps up (measured)', async () => {
+    const camera = duelCamera(320, 240, cameraFileFrames);
+    for (const c of pathCases) {
+        await runOnCamera(camera, `?record&frames=${measuredFrames}`, async (page) => {
+            const figures = await page.evaluate(() => ({ processed: window.camduel.framesProcessed,
+                delivered: window.camduel.framesDelivered, stepMs: window.camduel.stepMsMean }));
+            assert.equal(figures.processed, measuredFrames, c.name);
+            const steps = frameSteps(await fileFramesProcessed(page), cameraFileFrames);
+            assert.equal(steps.repeats, 0, `${c.name}: frames stepped twice`);
+            const shown = measuredFrames - steps.loopRepeats;  // distinct frames the camera delivered and the page stepped
+            const share = (100 * shown / (shown + steps.missed)).toFixed(1);
+            const report = `chromium camera (${c.name}): ${measuredFrames} frames processed, ${steps.missed} of the ` +
+                `camera's passed over (${share} % processed; the page counted ${figures.delivered} delivered; ` +
+                `${steps.loopRepeats} repeats of the file's first frame), mean step ${figures.stepMs.toFixed(2)} ms`;
+            console.log(report);
+            fs.appendFileSync(path.join(h.shotsDir, 'web-figures.txt'), `${report}\n`);
+            if (c.prepare === null) {
+                // The chooser lists the fake camera (alone: nothing to choose).
+                const choices = await page.evaluate(() => [...document.querySelectorAll('#camera-choice option')]
+                    .map((o) => o.textContent));
+                assert.equal(choices.length, 1, choices.join(', '));
+                h.writeDataUrl(await page.evaluate(() => window.camduel.snapshot()),
+                    path.join(h.shotsDir, 'web-camera.png'));
+            }
+        }, c.prepare);
+    }
 });

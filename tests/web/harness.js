@@ -70,9 +70,11 @@ export async function launchFirefox() {
 }
 
 // Opens the page with the query and waits until it takes input (or failed).
-export async function openPage(browser, site, query) {
+// `prepare(page)` runs before the page loads (for evaluateOnNewDocument).
+export async function openPage(browser, site, query, prepare = null) {
     const page = await browser.newPage();
     page.on('pageerror', (error) => console.error(`page error: ${error.message}`));
+    if (prepare !== null) await prepare(page);
     await page.goto(`${site.url}${query}`);
     await page.waitForFunction(() => window.camduel !== undefined && window.camduel.ready);
     return page;
