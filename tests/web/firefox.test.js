@@ -37,8 +37,11 @@ test('firefox: keys give the desktop game\'s console lines', async () => {
     }
 });
 
+// Also reported: how many of the frames the browser presented were processed.
+const cameraFrames = 300;
+
 test('firefox: frames of its fake camera are processed', async () => {
-    const page = await h.openPage(browser, site, '?frames=60');
+    const page = await h.openPage(browser, site, `?frames=${cameraFrames}`);
     // The calibration view shows the frames as received, for the screenshot.
     await page.waitForFunction(() => window.camduel.framesProcessed >= 5);
     await page.keyboard.press('Tab');
@@ -46,10 +49,11 @@ test('firefox: frames of its fake camera are processed', async () => {
     const state = await page.evaluate(() => ({ error: window.camduel.error, lines: window.camduel.lines,
         delivered: window.camduel.framesDelivered, stepMs: window.camduel.stepMsMean }));
     assert.equal(state.error, null);
-    assert.equal(state.lines.length, 60);
+    assert.equal(state.lines.length, cameraFrames);
     state.lines.forEach((line, i) => assert.equal(JSON.parse(line).frame, i));
     fs.appendFileSync(path.join(h.shotsDir, 'web-figures.txt'),
-        `firefox fake camera: 60 frames processed of ${state.delivered} counted, step ${state.stepMs.toFixed(2)} ms\n`);
+        `firefox fake camera: ${cameraFrames} frames processed of ${state.delivered} presented ` +
+        `(${(100 * cameraFrames / state.delivered).toFixed(1)} %), mean step ${state.stepMs.toFixed(2)} ms\n`);
     h.writeDataUrl(await page.evaluate(() => window.camduel.snapshot()), path.join(h.shotsDir, 'web-firefox-camera.png'));
     await page.close();
 });
