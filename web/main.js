@@ -101,7 +101,8 @@ async function main() {
         wasm.stringToUTF8(value, at, size);
         try { return use(at); } finally { wasm._free(at); }
     };
-    const writeLines = (lines) => text(lines).split('\n').filter((l) => l !== '').forEach(log);
+    // The game's lines, each ending in a line end.
+    const writeLines = (lines) => text(lines).split('\n').slice(0, -1).forEach(log);
 
     const options = readOptions(window.location.search);
     if (options.problem === null && options.offsets !== null) {
