@@ -155,6 +155,7 @@ async function main() {
         deliveredWidth = frameWidth;
         deliveredHeight = frameHeight;
         statusLine.textContent = 'Demo duel';
+        chooser.parentElement.hidden = true;  // no camera to choose
         let next = 0;
         const started = performance.now();
         const tick = () => {

@@ -39,6 +39,18 @@ test('Tab shows the calibration view; hover reads out the pixel; clicks pick col
     // must be mapped back to the picture's pixels.
     await page.setViewport({ width: 900, height: 640 });
     await page.waitForFunction(() => window.camduel.framesProcessed >= 3);
+    // Scaled to the space below the bar, 4:3, centred.
+    const fit = await page.evaluate(() => {
+        const picture = document.getElementById('picture').getBoundingClientRect();
+        const stage = document.getElementById('stage').getBoundingClientRect();
+        return { width: picture.width, height: picture.height, left: picture.left - stage.left,
+            right: stage.right - picture.right, top: picture.top - stage.top, bottom: stage.bottom - picture.bottom,
+            stageHeight: stage.height };
+    });
+    assert.ok(Math.abs(fit.width * 3 - fit.height * 4) <= 4, JSON.stringify(fit));
+    assert.equal(fit.height, fit.stageHeight, JSON.stringify(fit));
+    assert.ok(Math.abs(fit.left - fit.right) <= 1 && fit.left > 0, JSON.stringify(fit));
+    await page.screenshot({ path: path.join(h.shotsDir, 'web-scaled-window.png') });
     const before = await page.evaluate(() => window.camduel.texts());
     assert.deepEqual(before, [], 'no text in the game view');
     await page.evaluate(() => {
