@@ -53,7 +53,7 @@ export function serveSite() {
 export async function launchChromium({ camera = null, deny = false } = {}) {
     const args = ['--no-sandbox', '--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
         '--disable-background-networking', '--disable-component-update', '--disable-sync',
-        '--autoplay-policy=no-user-gesture-required', `--user-data-dir=${scratchDir('chromium')}`,
+        `--user-data-dir=${scratchDir('chromium')}`,
         '--window-size=1280,900'];
     if (camera !== null || deny) args.push('--use-fake-device-for-media-stream');
     if (camera !== null) args.push(`--use-file-for-fake-video-capture=${camera}`);
