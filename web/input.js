@@ -41,8 +41,11 @@ export function listenToInput(area, canvas, handlers) {
         const key = gameKeyCode(event);
         handlers.anyInput();
         if (key === null) return;
-        // Tab would move the focus and F11 is the page's own full screen.
-        event.preventDefault();
+        // Tab would move the focus and F11 is the page's own full screen;
+        // the other function keys (reload, developer tools) stay the
+        // browser's as well as reaching the game.
+        const browserFunctionKey = /^F\d+$/.test(event.key) && key !== fullScreenKey;
+        if (!browserFunctionKey) event.preventDefault();
         handlers.key(key);
     });
     area.addEventListener('mousemove', (event) => {
