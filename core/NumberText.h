@@ -7,8 +7,10 @@
 // "%.*g", which is also what a standard output stream writes for a float or
 // double with its default settings and precision 6) and fixed notation with
 // a number of decimals ("%.*f").
-// Relies on: std::to_chars of the C++17 library, which is specified to give
-// printf's text in the "C" locale.
+// Relies on: the C++17 library only: the digits come from each double's
+// exact decimal expansion, rounded halves to even as printf rounds, so every
+// C++ library (including those whose std::to_chars has no floating-point
+// forms) writes the same bytes.
 // Limits: "C" locale only (decimal point, no grouping); NaN and the
 // infinities come out as "nan", "-nan", "inf" and "-inf".
 

@@ -4,9 +4,11 @@
 repo_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build_dir="$repo_root/build"
 
-# Installs the packages of scripts/packages.txt that dpkg does not report as
-# installed. apt-get update runs only when something is missing.
+# Installs the packages of scripts/packages.txt (or of the list file given)
+# that dpkg does not report as installed. apt-get update runs only when
+# something is missing.
 install_missing_packages() {
+    local list="${1:-$repo_root/scripts/packages.txt}"
     local missing=()
     local pkg status
     while read -r pkg; do
@@ -17,7 +19,7 @@ install_missing_packages() {
         if [ "$status" != "install ok installed" ]; then
             missing+=("$pkg")
         fi
-    done < "$repo_root/scripts/packages.txt"
+    done < "$list"
 
     [ "${#missing[@]}" -eq 0 ] && return 0
 

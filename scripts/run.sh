@@ -1,8 +1,39 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds camduel in Release into build/ and starts it
 # from the repository root, where its data/ folder is.
+#
+#   scripts/run.sh                   the game in its window
+#   scripts/run.sh --web [--port N]  the game's page (scripts/web.sh builds it
+#                                    into build-web/site/), served on
+#                                    http://localhost:N/ (8080 unless given)
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+
+if [ "${1:-}" == "--web" ]; then
+    shift
+    port=8080
+    while [ $# -gt 0 ]; do
+        case "$1" in
+            --port)
+                if [ $# -lt 2 ] || ! [[ "$2" =~ ^[0-9]+$ ]] || [ "$2" -lt 1 ] || [ "$2" -gt 65535 ]; then
+                    echo "$0: --port needs a port number from 1 to 65535" >&2
+                    exit 2
+                fi
+                port="$2"
+                shift 2
+                ;;
+            *)
+                echo "usage: $0 [--web [--port N]]" >&2
+                exit 2
+                ;;
+        esac
+    done
+    "$repo_root/scripts/web.sh"
+    echo "camduel in a browser: http://localhost:$port/ (the demo duel: http://localhost:$port/?demo); Ctrl+C stops"
+    cd "$repo_root/build-web/site"
+    # Browsers give a page the camera on localhost (or https) only.
+    exec python3 -m http.server "$port" --bind 127.0.0.1
+fi
 
 install_missing_packages
 cmake -S "$repo_root" -B "$build_dir" -DCMAKE_BUILD_TYPE=Release

@@ -39,6 +39,9 @@ case "$mode" in
         # Two at a time, one per core; the window tests take turns on the
         # display through their x_display lock.
         ctest --output-on-failure -j2
+        # The game's page, built with emscripten and tested in chromium and
+        # firefox-esr against this build's replay tool.
+        "$repo_root/scripts/web.sh" --test
         "$repo_root/scripts/check-package.sh" "$build_dir"
         ;;
 esac

@@ -43,7 +43,7 @@ std::vector<double> probeValues() {
 TEST(NumberText, GeneralNotationIsPrintfsG) {
     int mismatches = 0;
     for (double v : probeValues()) {
-        for (int digits : {1, 6, 9}) {
+        for (int digits : {1, 6, 9, 17}) {
             const std::string want = printed("%.*g", digits, v), got = generalNumber(v, digits);
             if (got != want && ++mismatches <= 5) ADD_FAILURE() << "%." << digits << "g of " << want << ": " << got;
         }
@@ -56,7 +56,7 @@ TEST(NumberText, GeneralNotationIsPrintfsG) {
 TEST(NumberText, FixedNotationIsPrintfsF) {
     int mismatches = 0;
     for (double v : probeValues()) {
-        for (int decimals : {0, 1, 3}) {
+        for (int decimals : {0, 1, 3, 30}) {
             const std::string want = printed("%.*f", decimals, v), got = fixedNumber(v, decimals);
             if (got != want && ++mismatches <= 5) ADD_FAILURE() << "%." << decimals << "f of " << want << ": " << got;
         }

@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# The game in a browser: installs what is missing (emscripten, chromium,
+# firefox-esr through apt; the tests' pinned driver through npm ci), and
+# builds the page into build-web/site/, a folder any static web server can
+# host.
+#
+#   scripts/web.sh          build the site
+#   scripts/web.sh --test   build it, then run the browser tests (they run the
+#                           desktop replay tool of build/ for the expected
+#                           results, and the snapshot test needs a DISPLAY)
+set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+
+mode="${1:-}"
+case "$mode" in
+    "" | --test) ;;
+    *)
+        echo "usage: $0 [--test]" >&2
+        exit 2
+        ;;
+esac
+
+install_missing_packages "$repo_root/scripts/web-packages.txt"
+if ! command -v npm >/dev/null; then
+    printf 'nodejs\nnpm\n' >"${TMPDIR:-/tmp}/camduel-node-packages.txt"
+    install_missing_packages "${TMPDIR:-/tmp}/camduel-node-packages.txt"
+fi
+
+# emscripten's JavaScript tools need Debian's node modules (acorn) when the
+# node on the path is not Debian's own.
+export NODE_PATH="${NODE_PATH:+$NODE_PATH:}/usr/share/nodejs"
+web_build="$repo_root/build-web"
+emcmake cmake -S "$repo_root/web" -B "$web_build" -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$web_build" -j2
+echo "The page is in $web_build/site/"
+
+# The tests' driver at the version package-lock.json pins; npm ci again only
+# when the lock file changed. puppeteer-core downloads no browser. Without
+# --test a failure here leaves the built page usable, so it only warns.
+tests="$repo_root/tests/web"
+if ! cmp -s "$tests/package-lock.json" "$tests/node_modules/.camduel-installed-lock"; then
+    if (cd "$tests" && npm ci --no-audit --no-fund); then
+        cp "$tests/package-lock.json" "$tests/node_modules/.camduel-installed-lock"
+    elif [ "$mode" == "--test" ]; then
+        exit 1
+    else
+        echo "$0: warning: npm ci failed in tests/web; the browser tests cannot run until it succeeds" >&2
+    fi
+fi
+
+[ "$mode" == "--test" ] || exit 0
+
+# The desktop replay tool gives the expected lines and pictures.
+[ -f "$build_dir/CMakeCache.txt" ] || cmake -S "$repo_root" -B "$build_dir" -DCMAKE_BUILD_TYPE=Release
+cmake --build "$build_dir" --target camduel-replay -j2
+cd "$tests"
+node --test --test-concurrency=1 input.test.js demo.test.js page.test.js camera.test.js firefox.test.js

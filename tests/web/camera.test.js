@@ -1,0 +1,149 @@
+// The page on a fake camera in chromium (a Y4M file the test writes): the
+// frames it processed, replayed by the desktop tool, give the same lines
+// byte for byte; a 640x480 camera is resampled as the desktop resamples it;
+// and how many delivered frames the page keeps up with.
+
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import path from 'node:path';
+import { test } from 'node:test';
+import * as h from './harness.js';
+import { decodeFrameCode, frameCodeSamples, paintDuel } from './fixtures.js';
+
+function duelCamera(width, height, count) {
+    const file = path.join(h.scratchDir('camera'), `duel-${width}x${height}.y4m`);
+    h.writeY4m(file, width, height, count, (k, rgb) => paintDuel(k, rgb, width, height));
+    return file;
+}
+
+// Runs the page on the camera until `frames` frames are processed.
+async function runOnCamera(camera, query, body, prepare = null) {
+    const site = await h.serveSite();
+    const browser = await h.launchChromium({ camera });
+    try {
+        const page = await h.openPage(browser, site, query, prepare);
+        await h.waitUntilDone(page);
+        assert.equal(await page.evaluate(() => window.camduel.error), null);
+        return await body(page);
+    } finally {
+        await browser.close();
+        site.close();
+    }
+}
+
+// Writes frames 0..count-1 (page.evaluate(`read(i)`) data URLs) as f_NNNN.png.
+async function writeFrames(page, count, read) {
+    const dir = h.scratchDir('frames');
+    for (let i = 0; i < count; ++i) {
+        h.writeDataUrl(await page.evaluate(read, i), path.join(dir, `f_${String(i).padStart(4, '0')}.png`));
+    }
+    return path.join(dir, 'f_%04d.png');
+}
+
+const recordedFrames = 150;
+
+test('the frames the page processed give the desktop replay\'s lines', async () => {
+    const camera = duelCamera(320, 240, 150);
+    await runOnCamera(camera, `?record&frames=${recordedFrames}`, async (page) => {
+        const lines = await page.evaluate(() => window.camduel.lines);
+        assert.equal(lines.length, recordedFrames);
+        const pattern = await writeFrames(page, recordedFrames, (i) => window.camduel.frame(i));
+        const want = h.desktopLines([pattern]);
+        assert.equal(want.length, recordedFrames);
+        const first = lines.findIndex((line, i) => line !== want[i]);
+        assert.equal(first, -1, `frame ${first}:\n${lines[first]}\n${want[first]}`);
+        // The fixture is worth its name: several blobs, both players hit.
+        const parsed = lines.map((line) => JSON.parse(line));
+        assert.ok(parsed.some((l) => l.redBlobs >= 2), 'frames with two red blobs');
+        assert.ok(parsed.some((l) => l.redHit) && parsed.some((l) => l.blueHit), 'hits on both sides');
+        assert.ok(parsed.some((l) => l.sounds.includes('explode.wav')), 'explosions');
+    });
+});
+
+const largeFrames = 60;
+
+test('a 640x480 camera is resampled as the desktop resamples it', async () => {
+    const camera = duelCamera(640, 480, 90);
+    await runOnCamera(camera, `?record&frames=${largeFrames}`, async (page) => {
+        const sizes = await page.evaluate(() => window.camduel.deliveredRecorded.map((d) => `${d.width}x${d.height}`));
+        assert.equal(sizes.length, largeFrames);
+        assert.ok(sizes.every((s) => s === '640x480'), `delivered ${[...new Set(sizes)]}`);
+        // The desktop replays the frames as delivered and records them as it
+        // resampled them: the same lines, and the same 320x240 frames.
+        const delivered = await writeFrames(page, largeFrames, (i) => window.camduel.deliveredFrame(i));
+        const recordDir = h.scratchDir('resampled');
+        const want = h.desktopLines([delivered, '--record', path.join(recordDir, 'r_%04d.png')]);
+        const lines = await page.evaluate(() => window.camduel.lines);
+        assert.deepEqual(lines, want);
+        for (let i = 0; i < largeFrames; ++i) {
+            const desktopFrame = h.fileDataUrl(path.join(recordDir, `r_${String(i).padStart(4, '0')}.png`));
+            const pageFrame = await page.evaluate((k) => window.camduel.frame(k), i);
+            const compared = await h.countDifferentPixels(page, pageFrame, desktopFrame, 0);
+            assert.deepEqual(compared, { differing: 0, total: 320 * 240 }, `frame ${i}`);
+        }
+    });
+});
+
+// The file frame each recorded frame shows, by the number the fixture
+// writes into it.
+async function fileFramesProcessed(page) {
+    const values = await page.evaluate((samples) => window.camduel.recorded.map((f) => samples.map((i) => f[i])),
+        frameCodeSamples());
+    return values.map(decodeFrameCode);
+}
+
+// How the processed frames step through a looping file of `length` frames:
+// repeats (a frame stepped twice) and frames passed over. Chromium's file
+// camera delivers the file's first frame twice each time it starts the file
+// again (seen as 0 -> 0 and nowhere else), so those are counted apart.
+function frameSteps(codes, length) {
+    let repeats = 0, loopRepeats = 0, missed = 0;
+    for (let i = 1; i < codes.length; ++i) {
+        const step = (codes[i] - codes[i - 1] + length) % length;
+        if (step === 0 && codes[i] === 0) ++loopRepeats;
+        else if (step === 0) ++repeats;
+        else missed += step - 1;
+    }
+    return { repeats, loopRepeats, missed };
+}
+
+// With requestVideoFrameCallback (chromium has it) and with the poll on
+// display passes the page falls back to: each processed frame is a new one.
+// How many of the camera's frames (30 per second) were processed is a
+// report, not a pass/fail figure.
+const pathCases = [
+    { name: 'requestVideoFrameCallback', prepare: null },
+    { name: 'poll', prepare: (page) => page.evaluateOnNewDocument(() => {
+        delete HTMLVideoElement.prototype.requestVideoFrameCallback;
+    }) },
+];
+const cameraFileFrames = 150;
+const measuredFrames = 300;
+
+test('the page steps once per new camera frame and keeps up (measured)', async () => {
+    const camera = duelCamera(320, 240, cameraFileFrames);
+    for (const c of pathCases) {
+        await runOnCamera(camera, `?record&frames=${measuredFrames}`, async (page) => {
+            const figures = await page.evaluate(() => ({ processed: window.camduel.framesProcessed,
+                delivered: window.camduel.framesDelivered, stepMs: window.camduel.stepMsMean }));
+            assert.equal(figures.processed, measuredFrames, c.name);
+            const steps = frameSteps(await fileFramesProcessed(page), cameraFileFrames);
+            assert.equal(steps.repeats, 0, `${c.name}: frames stepped twice`);
+            const shown = measuredFrames - steps.loopRepeats;  // distinct frames the camera delivered and the page stepped
+            const share = (100 * shown / (shown + steps.missed)).toFixed(1);
+            const report = `chromium camera (${c.name}): ${measuredFrames} frames processed, ${steps.missed} of the ` +
+                `camera's passed over (${share} % processed; the page counted ${figures.delivered} delivered; ` +
+                `${steps.loopRepeats} repeats of the file's first frame), mean step ${figures.stepMs.toFixed(2)} ms`;
+            console.log(report);
+            fs.appendFileSync(path.join(h.shotsDir, 'web-figures.txt'), `${report}\n`);
+            if (c.prepare === null) {
+                // The chooser lists the fake camera (alone: nothing to choose).
+                const choices = await page.evaluate(() => [...document.querySelectorAll('#camera-choice option')]
+                    .map((o) => o.textContent));
+                assert.equal(choices.length, 1, choices.join(', '));
+                h.writeDataUrl(await page.evaluate(() => window.camduel.snapshot()),
+                    path.join(h.shotsDir, 'web-camera.png'));
+            }
+        }, c.prepare);
+    }
+});
