@@ -54,17 +54,34 @@ void normalisedCopy(const std::uint8_t* source, std::ptrdiff_t sourceStride, con
 static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the run skip reads words little-endian");
 int firstDifferingByte(std::uint64_t differs) { return __builtin_ctzll(differs) >> 3; }
 
+// Sixteen bytes as the compiler's own vector type (GCC and Clang), for the
+// row test below: plain loops of it vectorise poorly for WebAssembly.
+typedef std::uint8_t Bytes16 __attribute__((vector_size(16)));
+
+inline Bytes16 loadBytes16(const std::uint8_t* p) {
+    Bytes16 v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
 // Whether an unmarked object pixel follows a background pixel anywhere in
 // the row's inner part: only there can an outer border start. Traces turn
 // object pixels into marks and never make new ones, so a row without such a
-// pair when the scan reaches it stays without one. One branch-free pass the
-// compiler turns into vector code.
+// pair when the scan reaches it stays without one. Branch-free, sixteen
+// pixels at a time.
 bool mayStartOuterBorder(const std::uint8_t* row, int lastColumn) {
-    std::uint8_t any = 0;
-    for (int x = 1; x < lastColumn; ++x) {
-        any |= static_cast<std::uint8_t>((row[x - 1] == background) & (row[x] == unmarkedObject));
+    Bytes16 any = {};
+    int x = 1;
+    for (; x + 16 <= lastColumn; x += 16) {
+        const Bytes16 before = loadBytes16(row + x - 1), at = loadBytes16(row + x);
+        any |= reinterpret_cast<Bytes16>((before == background) & (at == unmarkedObject));
     }
-    return any != 0;
+    std::uint8_t found = 0;
+    for (int k = 0; k < 16; ++k) found |= any[k];
+    for (; x < lastColumn; ++x) {
+        found |= static_cast<std::uint8_t>((row[x - 1] == background) & (row[x] == unmarkedObject));
+    }
+    return found != 0;
 }
 
 }  // namespace

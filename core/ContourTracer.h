@@ -10,7 +10,8 @@
 // mask are those of OpenCV 4.6's C contour search (cvFindContours with flat
 // retrieval, CV_RETR_EXTERNAL or CV_RETR_LIST, and CV_CHAIN_APPROX_NONE or
 // CV_CHAIN_APPROX_SIMPLE), point for point and byte for byte.
-// Relies on: the C++17 standard library only.
+// Relies on: the C++17 standard library and GCC's or Clang's vector
+// extensions (vector_size).
 // Limits: one channel of 8 bits; no nesting (hierarchy) of the borders; the
 // mask is changed in place, so trace a copy when the picture is still needed.
 // The results live in the tracer and are replaced by the next trace.

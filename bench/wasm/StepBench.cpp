@@ -46,7 +46,7 @@ public:
         add(&value, sizeof value);
     }
     void addBlobs(const std::vector<Blob>& blobs) {
-        addValue(blobs.size());
+        addValue(static_cast<std::uint64_t>(blobs.size()));  // the same width on every build
         for (const Blob& b : blobs) {
             addValue(b.area);
             addValue(b.perimeter);
@@ -60,21 +60,26 @@ public:
     std::uint64_t hash = 0xcbf29ce484222325ull;
 };
 
-// Everything a step writes: masks, found and kept blobs, aims, shots, the
-// countdown and the hit flags.
-std::uint64_t stateChecksum(const DuelGame& game) {
-    Checksum sum;
-    sum.add(game.redMask.data(), game.redMask.size());
-    sum.add(game.blueMask.data(), game.blueMask.size());
-    sum.addBlobs(game.redFinder.blobs);
-    sum.addBlobs(game.blueFinder.blobs);
-    sum.addBlobs(game.redBlobs);
-    sum.addBlobs(game.blueBlobs);
-    for (const Point* p : {&game.redAim, &game.blueAim, &game.redShot, &game.blueShot}) sum.addValue(*p);
-    sum.addValue(game.shotCountdown);
-    sum.addValue(game.redHit);
-    sum.addValue(game.blueHit);
-    return sum.hash;
+// Checksums of everything a step writes, stage by stage: the masks, the
+// blobs found, the blobs the aim kept (smoothed, with directions), and the
+// aims, shots, countdown and hit flags.
+struct StateChecksums {
+    std::uint64_t masks, found, kept, shots;
+};
+
+StateChecksums stateChecksums(const DuelGame& game) {
+    Checksum masks, found, kept, shots;
+    masks.add(game.redMask.data(), game.redMask.size());
+    masks.add(game.blueMask.data(), game.blueMask.size());
+    found.addBlobs(game.redFinder.blobs);
+    found.addBlobs(game.blueFinder.blobs);
+    kept.addBlobs(game.redBlobs);
+    kept.addBlobs(game.blueBlobs);
+    for (const Point* p : {&game.redAim, &game.blueAim, &game.redShot, &game.blueShot}) shots.addValue(*p);
+    shots.addValue(game.shotCountdown);
+    shots.addValue(game.redHit);
+    shots.addValue(game.blueHit);
+    return StateChecksums{masks.hash, found.hash, kept.hash, shots.hash};
 }
 
 double nowMicroseconds() {
@@ -128,7 +133,7 @@ int main(int argc, char** argv) {
     DuelGame game;
     constexpr int warmSteps = 37;
     for (int s = 0; s < warmSteps; ++s) game.step(view);
-    const std::uint64_t checksum = stateChecksum(game);
+    const StateChecksums checksums = stateChecksums(game);
 
     using namespace rule_segmentation;
     const ChannelRanges red = rangesOf(colour_rule::ColourRule(colour_rule::redBase, game.redAdj));
@@ -194,11 +199,14 @@ int main(int argc, char** argv) {
     std::size_t outlinePoints = 0;
     for (const std::vector<Blob>* blobs : {&redFinder.blobs, &blueFinder.blobs})
         for (const Blob& b : *blobs) outlinePoints += b.points.size();
-    char head[256];
+    char head[384];
     std::snprintf(head, sizeof head,
-                  "{\"checksum\":\"%016llx\",\"kernelsAgree\":%s,\"builtKernel\":\"%s\",\"rounds\":%d,"
+                  "{\"checksums\":{\"masks\":\"%016llx\",\"found\":\"%016llx\",\"kept\":\"%016llx\","
+                  "\"shots\":\"%016llx\"},\"kernelsAgree\":%s,\"builtKernel\":\"%s\",\"rounds\":%d,"
                   "\"stepsPerRound\":%d,\"blobs\":%zu,\"outlinePoints\":%zu",
-                  static_cast<unsigned long long>(checksum), kernelsAgree ? "true" : "false",
+                  static_cast<unsigned long long>(checksums.masks), static_cast<unsigned long long>(checksums.found),
+                  static_cast<unsigned long long>(checksums.kept), static_cast<unsigned long long>(checksums.shots),
+                  kernelsAgree ? "true" : "false",
                   kernelName(builtKernel()), rounds, stepsPerRound,
                   redFinder.blobs.size() + blueFinder.blobs.size(), outlinePoints);
     std::string line = head;

@@ -130,10 +130,14 @@ for piece in pieces:
         line += f"{f'{med:.1f} [{lo:.1f}..{hi:.1f}]{ratio}':>30}"
     print(line)
 print("built kernel: " + ", ".join(f"{name} {results[name]['builtKernel']}" for name, _ in runs))
-sums = {results[name]["checksum"] for name, _ in runs}
+same = True
+for stage in native["checksums"]:
+    differing = [name for name, _ in runs if results[name]["checksums"][stage] != native["checksums"][stage]]
+    same = same and not differing
+    print(f"state after the steps, {stage}: " + ("the same in every build" if not differing
+                                                  else "DIFFERS from native in " + ", ".join(differing)))
 agree = all(results[name]["kernelsAgree"] for name, _ in runs)
-print(f"state checksum: {'the same in every build' if len(sums) == 1 else 'DIFFERS'} ({', '.join(sorted(sums))}); "
-      f"kernels agree with the game's masks: {'yes' if agree else 'NO'}; "
+print(f"every segmentation kernel gives the game's masks: {'yes' if agree else 'NO'}; "
       f"blobs {native['blobs']}, outline points {native['outlinePoints']}")
-sys.exit(0 if len(sums) == 1 and agree else 1)
+sys.exit(0 if same and agree else 1)
 EOF
