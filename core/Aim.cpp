@@ -148,8 +148,8 @@ Point sharpestTurn(const std::vector<Blob>& blobs) {
     return aim;
 }
 
-Point findAim(const std::vector<Blob>& found, std::vector<Blob>& kept, std::vector<Blob>* dropped,
-              AimBuffers& buffers, DirectionKernel directions) {
+Point findAim(const std::vector<Blob>& found, std::vector<Blob>& kept, std::vector<Blob>* dropped, AimBuffers& buffers,
+              DirectionKernel directions) {
     // Sizes first, so the lists keep the records (and their point lists'
     // memory) they had when the counts repeat from frame to frame.
     size_t keptCount = 0;

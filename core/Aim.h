@@ -59,7 +59,7 @@ struct AimBuffers {
 // found. Lists are resized, never reallocated when their sizes repeat.
 // `found` must not be `kept` or `dropped`. Returns sharpestTurn(kept).
 // `directions` chooses the direction kernel (for tests and benchmarks).
-Point findAim(const std::vector<Blob>& found, std::vector<Blob>& kept, std::vector<Blob>* dropped,
-              AimBuffers& buffers, DirectionKernel directions = builtDirectionKernel());
+Point findAim(const std::vector<Blob>& found, std::vector<Blob>& kept, std::vector<Blob>* dropped, AimBuffers& buffers,
+              DirectionKernel directions = builtDirectionKernel());
 
 }  // namespace camduel::core

@@ -106,7 +106,6 @@ void ContourTracer::traceCopy(const std::uint8_t* source, std::ptrdiff_t sourceS
 }
 
 void ContourTracer::scan(const MaskView& mask, BorderSelection selection, ChainPoints chain, ContourPoint offset) {
-
     const std::ptrdiff_t stride = mask.rowStride;
     // Byte offset of each step's neighbour, twice over so a sweep can run
     // past step 7 without wrapping its index.

@@ -198,12 +198,9 @@ int segmentGreyByByteShuffles(const unsigned char* rgb, int pixelCount, const Ch
         const Bytes16 rFromAb = __builtin_shufflevector(a, b, 0, 3, 6, 9, 12, 15, 18, 21, 24, 27, 30, 0, 0, 0, 0, 0);
         const Bytes16 gFromAb = __builtin_shufflevector(a, b, 1, 4, 7, 10, 13, 16, 19, 22, 25, 28, 31, 0, 0, 0, 0, 0);
         const Bytes16 bFromAb = __builtin_shufflevector(a, b, 2, 5, 8, 11, 14, 17, 20, 23, 26, 29, 0, 0, 0, 0, 0, 0);
-        const Bytes16 rs =
-            __builtin_shufflevector(rFromAb, c, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 17, 20, 23, 26, 29);
-        const Bytes16 gs =
-            __builtin_shufflevector(gFromAb, c, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 18, 21, 24, 27, 30);
-        const Bytes16 bs =
-            __builtin_shufflevector(bFromAb, c, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 16, 19, 22, 25, 28, 31);
+        const Bytes16 rs = __builtin_shufflevector(rFromAb, c, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 17, 20, 23, 26, 29);
+        const Bytes16 gs = __builtin_shufflevector(gFromAb, c, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 18, 21, 24, 27, 30);
+        const Bytes16 bs = __builtin_shufflevector(bFromAb, c, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 16, 19, 22, 25, 28, 31);
         const Bytes16 inRed = passesRanges(rs, gs, bs, redLo, redHi);
         const Bytes16 inBlue = passesRanges(rs, gs, bs, blueLo, blueHi);
         std::memcpy(redGrey + i, &inRed, sizeof inRed);

@@ -206,8 +206,7 @@ int main(int argc, char** argv) {
                   "\"stepsPerRound\":%d,\"blobs\":%zu,\"outlinePoints\":%zu",
                   static_cast<unsigned long long>(checksums.masks), static_cast<unsigned long long>(checksums.found),
                   static_cast<unsigned long long>(checksums.kept), static_cast<unsigned long long>(checksums.shots),
-                  kernelsAgree ? "true" : "false",
-                  kernelName(builtKernel()), rounds, stepsPerRound,
+                  kernelsAgree ? "true" : "false", kernelName(builtKernel()), rounds, stepsPerRound,
                   redFinder.blobs.size() + blueFinder.blobs.size(), outlinePoints);
     std::string line = head;
     for (const Timings& t : timings) t.add(",", line);

@@ -165,8 +165,8 @@ public:
                     diff = difference(want, collect(tracer));
                     if (!diff.empty()) diff = "copy: " + diff;
                     if (diff.empty() && cv::countNonZero(byOpenCv(region) != work) != 0)
-                        diff = "traced copy differs; OpenCV's:\n" + maskText(byOpenCv(region)) +
-                               "tracer's:\n" + maskText(work);
+                        diff = "traced copy differs; OpenCV's:\n" + maskText(byOpenCv(region)) + "tracer's:\n" +
+                               maskText(work);
                     if (diff.empty() && cv::countNonZero(source != picture) != 0) diff = "copy: the source was changed";
                 }
                 if (!diff.empty()) {
