@@ -20,6 +20,9 @@ configureAndBuild() {
     if [ ! -f "$tree/build/CMakeCache.txt" ]; then
         CCACHE_BASEDIR=$(dirname "$tree") cmake -S "$tree" -B "$tree/build" -DCMAKE_BUILD_TYPE=Release \
             -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCAMDUEL_BENCH=ON >/dev/null
+    elif ! grep -q '^CAMDUEL_BENCH:BOOL=ON' "$tree/build/CMakeCache.txt"; then
+        # A build configured without the benchmarks gets them.
+        cmake -S "$tree" -B "$tree/build" -DCAMDUEL_BENCH=ON >/dev/null
     fi
     CCACHE_BASEDIR=$(dirname "$tree") cmake --build "$tree/build" -j2 --target game_bench >/dev/null
 }

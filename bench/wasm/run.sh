@@ -24,6 +24,9 @@ export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
 if [ ! -f "$root/build/CMakeCache.txt" ]; then
     CCACHE_BASEDIR=$(dirname "$root") cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=Release \
         -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCAMDUEL_BENCH=ON >/dev/null
+elif ! grep -q '^CAMDUEL_BENCH:BOOL=ON' "$root/build/CMakeCache.txt"; then
+    # A build configured without the benchmarks gets them.
+    cmake -S "$root" -B "$root/build" -DCAMDUEL_BENCH=ON >/dev/null
 fi
 CCACHE_BASEDIR=$(dirname "$root") cmake --build "$root/build" -j2 --target step_bench write_busy_frame >/dev/null
 "$root/build/bench/wasm/write_busy_frame" "$out/busy.rgb"
