@@ -1,5 +1,6 @@
 #include "core/Aim.h"
 
+#include <cmath>
 #include <cstdint>
 #include <limits>
 
@@ -26,9 +27,22 @@ bool hasSmallWholeCoordinates(const std::vector<Point>& points) {
 
 // The directions of one outline, stored in its points and left in angles as
 // one contiguous array for the turn search.
-void directionsInto(std::vector<Point>& points, std::vector<float>& angles) {
-    angles.resize(points.size());
-    outline_angles::outlineDirections(&points.data()->x, points.size(), angles.data());
+void directionsInto(std::vector<Point>& points, std::vector<float>& angles, DirectionKernel kernel) {
+    const size_t n = points.size();
+    angles.resize(n);
+    if (kernel == DirectionKernel::vectorised) {
+        outline_angles::outlineDirections(&points.data()->x, n, angles.data());
+        return;
+    }
+    // The same arithmetic as the vectorised kernel's exact fallback, for
+    // every point: double differences, one std::atan2, rounded to float.
+    for (size_t k = 0; k < n; ++k) {
+        const size_t next = k + 1 == n ? 0 : k + 1;
+        const double dy = static_cast<double>(points[k].y) - static_cast<double>(points[next].y);
+        const double dx = static_cast<double>(points[k].x) - static_cast<double>(points[next].x);
+        angles[k] = static_cast<float>(std::atan2(dy, dx));
+        points[k].z = angles[k];
+    }
 }
 
 // Every field of a found blob but its outline.
@@ -98,9 +112,20 @@ void smoothOutline(const std::vector<Point>& in, std::vector<Point>& out) {
     }
 }
 
+DirectionKernel builtDirectionKernel() {
+    // Highway's WebAssembly target has no double vectors, so the vectorised
+    // arc tangent runs on emulated ones there; measured under node, the plain
+    // loop took about two thirds of its time.
+#if defined(__EMSCRIPTEN__)
+    return DirectionKernel::plainLoop;
+#else
+    return DirectionKernel::vectorised;
+#endif
+}
+
 void assignDirections(std::vector<Point>& points) {
     std::vector<float> angles;
-    directionsInto(points, angles);
+    directionsInto(points, angles, builtDirectionKernel());
 }
 
 Point sharpestTurn(const std::vector<Blob>& blobs) {
@@ -123,8 +148,8 @@ Point sharpestTurn(const std::vector<Blob>& blobs) {
     return aim;
 }
 
-Point findAim(const std::vector<Blob>& found, std::vector<Blob>& kept, std::vector<Blob>* dropped,
-              AimBuffers& buffers) {
+Point findAim(const std::vector<Blob>& found, std::vector<Blob>& kept, std::vector<Blob>* dropped, AimBuffers& buffers,
+              DirectionKernel directions) {
     // Sizes first, so the lists keep the records (and their point lists'
     // memory) they had when the counts repeat from frame to frame.
     size_t keptCount = 0;
@@ -150,7 +175,7 @@ Point findAim(const std::vector<Blob>& found, std::vector<Blob>& kept, std::vect
     float best = -std::numeric_limits<float>::infinity();
     const Point* chosen = nullptr;
     for (Blob& blob : kept) {
-        directionsInto(blob.points, buffers.angles);
+        directionsInto(blob.points, buffers.angles, directions);
         const int64_t l = outline_angles::sharpestTurn(buffers.angles.data(), buffers.angles.size(), best);
         if (l >= 0) chosen = &blob.points[static_cast<size_t>(l)];
     }

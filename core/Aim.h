@@ -6,7 +6,8 @@
 // direction falls most sharply to the next point's, turned a quarter turn.
 //
 // Provides: isNoAim, the three passes (smoothOutline, assignDirections,
-// sharpestTurn) each on its own, and findAim over a blob list.
+// sharpestTurn) each on its own, findAim over a blob list, and the choice of
+// direction kernel.
 // Relies on: core/OutlineAngles and core/FloatBulk (vectorised, bit for bit
 // the plain loops' results) and the C++17 library.
 // Limits: outlines are taken as closed; a blob list searched by findAim is
@@ -38,6 +39,14 @@ void assignDirections(std::vector<Point>& points);
 // quarter turn; (0, 0, 0) when there is no point.
 [[nodiscard]] Point sharpestTurn(const std::vector<Blob>& blobs);
 
+// How the directions are computed; both give float(std::atan2(dy, dx)) of
+// the C library bit for bit: Highway's vectorised arc tangent with its exact
+// fallback (core/OutlineAngles), or a plain loop of std::atan2.
+enum class DirectionKernel { vectorised, plainLoop };
+// The kernel of this build: vectorised natively, the plain loop on
+// WebAssembly, where Highway has no double vectors.
+DirectionKernel builtDirectionKernel();
+
 // Scratch memory findAim reuses from call to call.
 struct AimBuffers {
     std::vector<float> angles;
@@ -49,7 +58,8 @@ struct AimBuffers {
 // fields as found); when `dropped` is given it becomes the shorter ones, as
 // found. Lists are resized, never reallocated when their sizes repeat.
 // `found` must not be `kept` or `dropped`. Returns sharpestTurn(kept).
-Point findAim(const std::vector<Blob>& found, std::vector<Blob>& kept, std::vector<Blob>* dropped,
-              AimBuffers& buffers);
+// `directions` chooses the direction kernel (for tests and benchmarks).
+Point findAim(const std::vector<Blob>& found, std::vector<Blob>& kept, std::vector<Blob>* dropped, AimBuffers& buffers,
+              DirectionKernel directions = builtDirectionKernel());
 
 }  // namespace camduel::core

@@ -2,7 +2,6 @@
 
 #include <cfloat>
 #include <cmath>
-#include <cstring>
 
 namespace camduel::core {
 
@@ -120,17 +119,15 @@ int BlobFinder::findBlobs(const ConstMaskView& mask, int minArea, int maxArea, i
     // three rows or columns nothing is left to trace.
     if (mask.pixels == nullptr || mask.width < 3 || mask.height < 3) return 0;
 
-    // The tracer marks what it traces: it gets a packed copy.
+    // The tracer marks what it traces: it gets a packed copy, made as it
+    // normalises the mask.
     const std::size_t rowBytes = static_cast<std::size_t>(mask.width);
     workPixels.resize(rowBytes * static_cast<std::size_t>(mask.height));
-    for (int y = 0; y < mask.height; ++y) {
-        std::memcpy(workPixels.data() + rowBytes * static_cast<std::size_t>(y), mask.pixels + y * mask.rowStride,
-                    rowBytes);
-    }
-    tracer.trace(MaskView{workPixels.data(), mask.width, mask.height, static_cast<std::ptrdiff_t>(rowBytes)},
-                 findHoles ? BorderSelection::all : BorderSelection::outerOnly,
-                 useApproximation ? ChainPoints::corners : ChainPoints::every,
-                 ContourPoint{mask.offsetX, mask.offsetY});
+    tracer.traceCopy(mask.pixels, mask.rowStride,
+                     MaskView{workPixels.data(), mask.width, mask.height, static_cast<std::ptrdiff_t>(rowBytes)},
+                     findHoles ? BorderSelection::all : BorderSelection::outerOnly,
+                     useApproximation ? ChainPoints::corners : ChainPoints::every,
+                     ContourPoint{mask.offsetX, mask.offsetY});
 
     const std::size_t borderCount = tracer.contourCount();
     borderAreas.resize(borderCount);

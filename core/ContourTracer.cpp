@@ -32,8 +32,9 @@ std::uint64_t eightBytes(const std::uint8_t* p) {
     return word;
 }
 
-// Clears the outermost rows and columns and makes every other pixel 0 or 1.
-void normalise(const MaskView& mask) {
+// Writes source's pixels into mask normalised: the outermost rows and columns
+// 0, every other pixel 0 or 1. source may be the mask's own pixels.
+void normalisedCopy(const std::uint8_t* source, std::ptrdiff_t sourceStride, const MaskView& mask) {
     const int w = mask.width, h = mask.height;
     for (int y = 0; y < h; ++y) {
         std::uint8_t* row = mask.pixels + y * mask.rowStride;
@@ -41,10 +42,46 @@ void normalise(const MaskView& mask) {
             std::memset(row, 0, static_cast<std::size_t>(w));
             continue;
         }
-        for (int x = 0; x < w; ++x) row[x] = row[x] != 0 ? unmarkedObject : background;
+        const std::uint8_t* from = source + y * sourceStride;
+        for (int x = 0; x < w; ++x) row[x] = from[x] != 0 ? unmarkedObject : background;
         row[0] = background;
         row[w - 1] = background;
     }
+}
+
+// Index of the first byte of a word that differs from the matching byte of
+// run (the word read little-endian, as eightBytes reads it); differs != 0.
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the run skip reads words little-endian");
+int firstDifferingByte(std::uint64_t differs) { return __builtin_ctzll(differs) >> 3; }
+
+// Sixteen bytes as the compiler's own vector type (GCC and Clang), for the
+// row test below: plain loops of it vectorise poorly for WebAssembly.
+typedef std::uint8_t Bytes16 __attribute__((vector_size(16)));
+
+inline Bytes16 loadBytes16(const std::uint8_t* p) {
+    Bytes16 v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+// Whether an unmarked object pixel follows a background pixel anywhere in
+// the row's inner part: only there can an outer border start. Traces turn
+// object pixels into marks and never make new ones, so a row without such a
+// pair when the scan reaches it stays without one. Branch-free, sixteen
+// pixels at a time.
+bool mayStartOuterBorder(const std::uint8_t* row, int lastColumn) {
+    Bytes16 any = {};
+    int x = 1;
+    for (; x + 16 <= lastColumn; x += 16) {
+        const Bytes16 before = loadBytes16(row + x - 1), at = loadBytes16(row + x);
+        any |= reinterpret_cast<Bytes16>((before == background) & (at == unmarkedObject));
+    }
+    std::uint8_t found = 0;
+    for (int k = 0; k < 16; ++k) found |= any[k];
+    for (; x < lastColumn; ++x) {
+        found |= static_cast<std::uint8_t>((row[x - 1] == background) & (row[x] == unmarkedObject));
+    }
+    return found != 0;
 }
 
 }  // namespace
@@ -55,12 +92,20 @@ TracedContour ContourTracer::contour(std::size_t i) const {
 }
 
 void ContourTracer::trace(const MaskView& mask, BorderSelection selection, ChainPoints chain, ContourPoint offset) {
-    points.clear();
-    contours.clear();
-    if (mask.pixels == nullptr || mask.width <= 0 || mask.height <= 0) return;
-    normalise(mask);
-    if (mask.width < 3 || mask.height < 3) return;
+    traceCopy(mask.pixels, mask.rowStride, mask, selection, chain, offset);
+}
 
+void ContourTracer::traceCopy(const std::uint8_t* source, std::ptrdiff_t sourceStride, const MaskView& work,
+                              BorderSelection selection, ChainPoints chain, ContourPoint offset) {
+    usedPoints = 0;
+    contours.clear();
+    if (source == nullptr || work.pixels == nullptr || work.width <= 0 || work.height <= 0) return;
+    normalisedCopy(source, sourceStride, work);
+    if (work.width < 3 || work.height < 3) return;
+    scan(work, selection, chain, offset);
+}
+
+void ContourTracer::scan(const MaskView& mask, BorderSelection selection, ChainPoints chain, ContourPoint offset) {
     const std::ptrdiff_t stride = mask.rowStride;
     // Byte offset of each step's neighbour, twice over so a sweep can run
     // past step 7 without wrapping its index.
@@ -72,6 +117,8 @@ void ContourTracer::trace(const MaskView& mask, BorderSelection selection, Chain
     constexpr std::uint64_t everyByte = 0x0101010101010101ull;
     for (int y = 1; y < mask.height - 1; ++y) {
         std::uint8_t* row = mask.pixels + y * stride;
+        // With outer borders only, nothing else on a row matters.
+        if (outerOnly && !mayStartOuterBorder(row, lastColumn)) continue;
         std::uint8_t previous = background;
         // The last border mark met on this row. A 2 (a border pixel whose
         // right-hand side was not seen as background) means the scan entered
@@ -81,11 +128,22 @@ void ContourTracer::trace(const MaskView& mask, BorderSelection selection, Chain
         int x = 1;
         while (x < lastColumn) {
             // Nothing starts inside a run of equal pixels; skip it eight
-            // pixels at a time.
+            // pixels at a time, straight to the first pixel that differs.
             const std::uint64_t run = previous * everyByte;
-            while (x + 8 <= lastColumn && eightBytes(row + x) == run) x += 8;
-            while (x < lastColumn && row[x] == previous) ++x;
-            if (x >= lastColumn) break;
+            bool found = false;
+            while (x + 8 <= lastColumn) {
+                const std::uint64_t differs = eightBytes(row + x) ^ run;
+                if (differs != 0) {
+                    x += firstDifferingByte(differs);
+                    found = true;
+                    break;
+                }
+                x += 8;
+            }
+            if (!found) {
+                while (x < lastColumn && row[x] == previous) ++x;
+                if (x >= lastColumn) break;
+            }
 
             std::uint8_t current = row[x];
             if (previous == background && current == unmarkedObject) {
@@ -105,10 +163,20 @@ void ContourTracer::trace(const MaskView& mask, BorderSelection selection, Chain
     std::reverse(contours.begin(), contours.end());
 }
 
+std::size_t ContourTracer::growPoints() {
+    points.resize(std::max<std::size_t>(2 * points.size(), 4096));
+    return points.size();
+}
+
 void ContourTracer::followBorder(std::uint8_t* start, int x, int y, bool isHole, ChainPoints chain,
                                  ContourPoint offset, const std::ptrdiff_t (&neighbourOffsets)[16]) {
-    const std::size_t firstPoint = points.size();
-    ContourPoint at{x + offset.x, y + offset.y};
+    const std::size_t firstPoint = usedPoints;
+    // The position and the point store live in locals: the mask's byte
+    // stores could alias anything in memory, which would make the compiler
+    // reload members after every mark.
+    int atX = x + offset.x, atY = y + offset.y;
+    std::size_t used = usedPoints, capacity = points.size();
+    ContourPoint* store = points.data();
 
     // The pixel the border arrives from at its end: the first object pixel
     // clockwise from up-left (outer) or down-right (hole).
@@ -123,7 +191,9 @@ void ContourTracer::followBorder(std::uint8_t* start, int x, int y, bool isHole,
     }
     if (closingStep < 0) {
         *start = borderBesideBackgroundMark;
-        points.push_back(at);
+        if (used == capacity) capacity = growPoints(), store = points.data();
+        store[used++] = ContourPoint{atX, atY};
+        usedPoints = used;
         contours.push_back(ContourRecord{firstPoint, 1, isHole});
         return;
     }
@@ -147,17 +217,21 @@ void ContourTracer::followBorder(std::uint8_t* start, int x, int y, bool isHole,
             *current = borderMark;
         }
         const int step = sweep & 7;
-        if (everyPoint || step != arrived) points.push_back(at);
+        if (everyPoint || step != arrived) {
+            if (used == capacity) capacity = growPoints(), store = points.data();
+            store[used++] = ContourPoint{atX, atY};
+        }
 
         std::uint8_t* const next = current + neighbourOffsets[step];
         if (next == start && current == closingPixel) break;
-        at.x += stepX[step];
-        at.y += stepY[step];
+        atX += stepX[step];
+        atY += stepY[step];
         current = next;
         back = opposite(step);
         arrived = step;
     }
-    contours.push_back(ContourRecord{firstPoint, points.size() - firstPoint, isHole});
+    usedPoints = used;
+    contours.push_back(ContourRecord{firstPoint, used - firstPoint, isHole});
 }
 
 }  // namespace camduel::core

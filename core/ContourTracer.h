@@ -10,7 +10,8 @@
 // mask are those of OpenCV 4.6's C contour search (cvFindContours with flat
 // retrieval, CV_RETR_EXTERNAL or CV_RETR_LIST, and CV_CHAIN_APPROX_NONE or
 // CV_CHAIN_APPROX_SIMPLE), point for point and byte for byte.
-// Relies on: the C++17 standard library only.
+// Relies on: the C++17 standard library and GCC's or Clang's vector
+// extensions (vector_size).
 // Limits: one channel of 8 bits; no nesting (hierarchy) of the borders; the
 // mask is changed in place, so trace a copy when the picture is still needed.
 // The results live in the tracer and are replaced by the next trace.
@@ -97,6 +98,12 @@ public:
     // results with its borders. offset is added to every point, e.g. the
     // position of a region of interest in its picture.
     void trace(const MaskView& mask, BorderSelection selection, ChainPoints chain, ContourPoint offset = {});
+    // The same trace of a copy: the source's work.width x work.height pixels
+    // (rows sourceStride bytes apart, never changed) are written normalised
+    // into work, which is then traced and marked as trace() marks a mask.
+    // One pass instead of a copy and a normalisation.
+    void traceCopy(const std::uint8_t* source, std::ptrdiff_t sourceStride, const MaskView& work,
+                   BorderSelection selection, ChainPoints chain, ContourPoint offset = {});
 
     [[nodiscard]] std::size_t contourCount() const { return contours.size(); }
     // The i-th border in the order contract's order (0 = last found).
@@ -109,12 +116,20 @@ private:
         bool isHole;
     };
 
+    // The raster scan of a normalised mask of at least 3x3 pixels.
+    void scan(const MaskView& mask, BorderSelection selection, ChainPoints chain, ContourPoint offset);
     // Walks one border from the pixel at (x, y) and appends it.
     void followBorder(std::uint8_t* start, int x, int y, bool isHole, ChainPoints chain, ContourPoint offset,
                       const std::ptrdiff_t (&neighbourOffsets)[16]);
 
-    // Both kept between traces so steady sizes need no new memory.
+    // Makes the point store larger (it only ever grows) and returns its new
+    // size.
+    std::size_t growPoints();
+
+    // Both kept between traces so steady sizes need no new memory. The point
+    // store is used up to usedPoints; the rest is room for later points.
     std::vector<ContourPoint> points;
+    std::size_t usedPoints = 0;
     std::vector<ContourRecord> contours;
 };
 

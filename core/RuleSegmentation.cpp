@@ -156,12 +156,83 @@ void segmentByTables(const unsigned char* rgb, int pixelCount, const ChannelRang
     }
 }
 
-}  // namespace
+// Sixteen bytes as the compiler's own vector type: GCC and Clang turn the
+// operators and constant shuffles below into whatever 16-byte vector
+// instructions the target has (SSE on x86, simd128 on WebAssembly).
+typedef std::uint8_t Bytes16 __attribute__((vector_size(16)));
 
-void segment(const unsigned char* rgb, int pixelCount, const ChannelRanges& red, const ChannelRanges& blue,
-             const Outputs& out) {
-    // Highway's dispatch picks the best variant the CPU runs; the scalar and
-    // emulated ones leave every pixel to the table loop below.
+inline Bytes16 loadBytes16(const unsigned char* p) {
+    Bytes16 v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+inline Bytes16 splat(std::uint8_t value) {
+    Bytes16 v;
+    for (int k = 0; k < 16; ++k) v[k] = value;
+    return v;
+}
+
+// 0xFF in each lane whose three channels lie in the rule's ranges, else 0.
+inline Bytes16 passesRanges(Bytes16 r, Bytes16 g, Bytes16 b, const Bytes16 (&lo)[3], const Bytes16 (&hi)[3]) {
+    return reinterpret_cast<Bytes16>((r >= lo[0]) & (r <= hi[0]) & (g >= lo[1]) & (g <= hi[1]) & (b >= lo[2]) &
+                                     (b <= hi[2]));
+}
+
+// Sixteen pixels at a time: three loads, each channel gathered by two
+// constant two-vector shuffles (WebAssembly's i8x16.shuffle), both rules
+// compared, two stores. Highway's WebAssembly target gathers interleaved
+// channels lane by lane instead. Returns how many pixels it classified.
+int segmentGreyByByteShuffles(const unsigned char* rgb, int pixelCount, const ChannelRanges& red,
+                              const ChannelRanges& blue, unsigned char* redGrey, unsigned char* blueGrey) {
+    const Bytes16 redLo[3] = {splat(red.lo[0]), splat(red.lo[1]), splat(red.lo[2])};
+    const Bytes16 redHi[3] = {splat(red.hi[0]), splat(red.hi[1]), splat(red.hi[2])};
+    const Bytes16 blueLo[3] = {splat(blue.lo[0]), splat(blue.lo[1]), splat(blue.lo[2])};
+    const Bytes16 blueHi[3] = {splat(blue.hi[0]), splat(blue.hi[1]), splat(blue.hi[2])};
+    int i = 0;
+    for (; i + 16 <= pixelCount; i += 16) {
+        // Pixel p's channel c is byte 3p + c of the 48: bytes 0..15 in a,
+        // 16..31 in b, 32..47 in c.
+        const unsigned char* p = rgb + 3 * i;
+        const Bytes16 a = loadBytes16(p), b = loadBytes16(p + 16), c = loadBytes16(p + 32);
+        const Bytes16 rFromAb = __builtin_shufflevector(a, b, 0, 3, 6, 9, 12, 15, 18, 21, 24, 27, 30, 0, 0, 0, 0, 0);
+        const Bytes16 gFromAb = __builtin_shufflevector(a, b, 1, 4, 7, 10, 13, 16, 19, 22, 25, 28, 31, 0, 0, 0, 0, 0);
+        const Bytes16 bFromAb = __builtin_shufflevector(a, b, 2, 5, 8, 11, 14, 17, 20, 23, 26, 29, 0, 0, 0, 0, 0, 0);
+        const Bytes16 rs = __builtin_shufflevector(rFromAb, c, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 17, 20, 23, 26, 29);
+        const Bytes16 gs = __builtin_shufflevector(gFromAb, c, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 18, 21, 24, 27, 30);
+        const Bytes16 bs = __builtin_shufflevector(bFromAb, c, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 16, 19, 22, 25, 28, 31);
+        const Bytes16 inRed = passesRanges(rs, gs, bs, redLo, redHi);
+        const Bytes16 inBlue = passesRanges(rs, gs, bs, blueLo, blueHi);
+        std::memcpy(redGrey + i, &inRed, sizeof inRed);
+        std::memcpy(blueGrey + i, &inBlue, sizeof inBlue);
+    }
+    return i;
+}
+
+// The byte-shuffle kernel with the table loop for the pixels left over; the
+// three-byte masks, when asked for, repeat the grey bytes.
+void segmentByByteShuffles(const unsigned char* rgb, int pixelCount, const ChannelRanges& red,
+                           const ChannelRanges& blue, const Outputs& out) {
+    const int done = segmentGreyByByteShuffles(rgb, pixelCount, red, blue, out.redGrey, out.blueGrey);
+    const bool rgbMasks = out.redRgb != nullptr && out.blueRgb != nullptr;
+    if (rgbMasks) {
+        for (int i = 0; i < done; ++i) {
+            for (int c = 0; c < 3; ++c) {
+                out.redRgb[3 * i + c] = out.redGrey[i];
+                out.blueRgb[3 * i + c] = out.blueGrey[i];
+            }
+        }
+    }
+    if (done == pixelCount) return;
+    segmentByTables(rgb + 3 * done, pixelCount - done, red, blue,
+                    Outputs{out.redGrey + done, out.blueGrey + done, rgbMasks ? out.redRgb + 3 * done : nullptr,
+                            rgbMasks ? out.blueRgb + 3 * done : nullptr});
+}
+
+// Highway's dispatch picks the best variant the CPU runs; the scalar and
+// emulated ones leave every pixel to the table loop.
+void segmentByDispatch(const unsigned char* rgb, int pixelCount, const ChannelRanges& red, const ChannelRanges& blue,
+                       const Outputs& out) {
     const int done = static_cast<int>(HWY_DYNAMIC_DISPATCH(SegmentPixels)(rgb, pixelCount, red, blue, out));
     if (done == pixelCount) return;
     const bool rgbMasks = out.redRgb != nullptr && out.blueRgb != nullptr;
@@ -170,15 +241,56 @@ void segment(const unsigned char* rgb, int pixelCount, const ChannelRanges& red,
                             rgbMasks ? out.blueRgb + 3 * done : nullptr});
 }
 
+}  // namespace
+
+Kernel builtKernel() {
+    // WebAssembly has no run-time choice: measured there, the byte shuffles
+    // beat both the table loop and Highway's simd128 target when the build
+    // has simd128, and the table loop is the fastest without it.
+#if defined(__EMSCRIPTEN__) && defined(__wasm_simd128__)
+    return Kernel::byteShuffles;
+#elif defined(__EMSCRIPTEN__)
+    return Kernel::tables;
+#else
+    return Kernel::dispatched;
+#endif
+}
+
+void segmentWith(Kernel kernel, const unsigned char* rgb, int pixelCount, const ChannelRanges& red,
+                 const ChannelRanges& blue, const Outputs& out) {
+    switch (kernel) {
+        case Kernel::dispatched:
+            segmentByDispatch(rgb, pixelCount, red, blue, out);
+            return;
+        case Kernel::tables:
+            segmentByTables(rgb, pixelCount, red, blue, out);
+            return;
+        case Kernel::byteShuffles:
+            segmentByByteShuffles(rgb, pixelCount, red, blue, out);
+            return;
+    }
+}
+
+void segment(const unsigned char* rgb, int pixelCount, const ChannelRanges& red, const ChannelRanges& blue,
+             const Outputs& out) {
+    segmentWith(builtKernel(), rgb, pixelCount, red, blue, out);
+}
+
+#if defined(HWY_COMPILE_ONLY_STATIC)
+// Built for one target only (as for WebAssembly): no run-time choice, and
+// Highway's library, which keeps the choice, is not linked.
+std::vector<int64_t> runnableVariants() { return {HWY_STATIC_TARGET}; }
+void forceVariant(int64_t) {}
+#else
 std::vector<int64_t> runnableVariants() { return hwy::SupportedAndGeneratedTargets(); }
+void forceVariant(int64_t variant) { hwy::SetSupportedTargetsForTest(variant); }
+#endif
 
 const char* variantName(int64_t variant) {
     return (variant & (HWY_SCALAR | HWY_EMU128)) ? "SCALAR_TABLES" : hwy::TargetName(variant);
 }
 
 bool isTableVariant(int64_t variant) { return (variant & (HWY_SCALAR | HWY_EMU128)) != 0; }
-
-void forceVariant(int64_t variant) { hwy::SetSupportedTargetsForTest(variant); }
 
 }  // namespace camduel::rule_segmentation
 #endif  // HWY_ONCE

@@ -5,12 +5,14 @@
 // The vector width is chosen at run time among the instruction sets this
 // build carries code for (SSSE3 up to AVX-512 on x86, and a portable scalar
 // path that runs anywhere: a table-driven loop, used wherever the choice
-// falls on Highway's scalar or emulated targets); every variant gives the
-// same bytes.
+// falls on Highway's scalar or emulated targets); a WebAssembly build has a
+// fixed kernel instead (see builtKernel). Every variant gives the same bytes.
 //
-// Provides: rangesOf, segment, and the variant list and forcing for tests
-// and benchmarks.
-// Relies on: Google Highway's run-time dispatch; core/ColourRule.
+// Provides: rangesOf, segment, segmentWith a chosen kernel, and the variant
+// list and forcing for tests and benchmarks.
+// Relies on: Google Highway's run-time dispatch; GCC's or Clang's vector
+// extensions (vector_size, __builtin_shufflevector: GCC 12 or later);
+// core/ColourRule.
 // Limits: forceVariant changes Highway's dispatch choice for the whole
 // process (its own monostate), so it is for single-threaded tests only.
 
@@ -42,9 +44,21 @@ struct Outputs {
 };
 
 // Classifies pixelCount pixels of rgb (three bytes each, R first) by both
-// rules with the best variant the CPU runs.
+// rules with this build's kernel (builtKernel()).
 void segment(const unsigned char* rgb, int pixelCount, const ChannelRanges& red, const ChannelRanges& blue,
              const Outputs& out);
+
+// The kernels a pass can run, all giving the same bytes: the best vector
+// variant of this CPU by Highway's dispatch (which falls back to the table
+// loop), the table loop alone, and 16-byte vectors de-interleaved by constant
+// byte shuffles (the WebAssembly build's).
+enum class Kernel { dispatched, tables, byteShuffles };
+// The kernel segment() uses in this build: dispatched natively; on
+// WebAssembly byteShuffles with simd128 and tables without.
+Kernel builtKernel();
+// segment() with a chosen kernel, on any build (for tests and benchmarks).
+void segmentWith(Kernel kernel, const unsigned char* rgb, int pixelCount, const ChannelRanges& red,
+                 const ChannelRanges& blue, const Outputs& out);
 
 // The variants this build carries that this CPU can run (Highway target
 // bits), best first, and a name for each; for tests and benchmarks.

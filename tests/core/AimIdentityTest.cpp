@@ -97,9 +97,13 @@ bool findAimMatchesLiteral(AimBuffers& buffers, std::vector<Blob>& kept, const s
         literalDirections(want.back().points);
     }
     const Point wantAim = sharpestTurn(want);
-    const Point aim = findAim(blobs, kept, nullptr, buffers);
-    bool same = kept.size() == want.size() && std::memcmp(&aim, &wantAim, sizeof(Point)) == 0;
-    for (size_t i = 0; same && i < want.size(); ++i) same = sameBits(want[i].points, kept[i].points);
+    // Both direction kernels, whichever this build uses by default.
+    bool same = true;
+    for (DirectionKernel directions : {DirectionKernel::vectorised, DirectionKernel::plainLoop}) {
+        const Point aim = findAim(blobs, kept, nullptr, buffers, directions);
+        same = same && kept.size() == want.size() && std::memcmp(&aim, &wantAim, sizeof(Point)) == 0;
+        for (size_t i = 0; same && i < want.size(); ++i) same = sameBits(want[i].points, kept[i].points);
+    }
     return same;
 }
 

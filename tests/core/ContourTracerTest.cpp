@@ -154,6 +154,21 @@ public:
                 std::string diff = difference(want, got);
                 if (diff.empty() && cv::countNonZero(byOpenCv != byTracer) != 0)
                     diff = "traced mask differs; OpenCV's:\n" + maskText(byOpenCv) + "tracer's:\n" + maskText(byTracer);
+                // The same search of a copy: same outlines, the copy marked as
+                // the picture would be, the picture itself left alone.
+                if (diff.empty()) {
+                    const cv::Mat source = picture.clone();
+                    cv::Mat work(region.size(), CV_8UC1, cv::Scalar(0x55));
+                    tracer.traceCopy(source(region).data, static_cast<std::ptrdiff_t>(source.step),
+                                     MaskView{work.data, work.cols, work.rows, static_cast<std::ptrdiff_t>(work.step)},
+                                     selection, chain, offset);
+                    diff = difference(want, collect(tracer));
+                    if (!diff.empty()) diff = "copy: " + diff;
+                    if (diff.empty() && cv::countNonZero(byOpenCv(region) != work) != 0)
+                        diff = "traced copy differs; OpenCV's:\n" + maskText(byOpenCv(region)) + "tracer's:\n" +
+                               maskText(work);
+                    if (diff.empty() && cv::countNonZero(source != picture) != 0) diff = "copy: the source was changed";
+                }
                 if (!diff.empty()) {
                     return std::string(selection == BorderSelection::all ? "all borders" : "outer only") +
                            (chain == ChainPoints::corners ? ", corners" : ", every point") + ", " +

@@ -1,7 +1,8 @@
 // The vectorised segmentation against the rules as written: six strict float
 // comparisons per rule in order, the first failure ending the test, masks of
 // three bytes per pixel (the game's one-byte masks hold their first byte).
-// Every variant the CPU runs is forced in turn and must give the same bytes.
+// Every variant the CPU runs is forced in turn, and every kernel is run, and
+// all must give the same bytes.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include <cstring>
 #include <limits>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "core/ColourRule.h"
@@ -35,6 +37,17 @@ void forEachVariant(Body body) {
         body();
     }
     forceVariant(0);
+}
+
+// Runs the body with each kernel the segmentation has: dispatched (once per
+// variant forced, as above), the table loop and the byte shuffles.
+template <class Body>
+void forEachKernel(Body body) {
+    forEachVariant([&] { body(Kernel::dispatched); });
+    for (Kernel kernel : {Kernel::tables, Kernel::byteShuffles}) {
+        SCOPED_TRACE(kernel == Kernel::tables ? "table kernel" : "byte-shuffle kernel");
+        body(kernel);
+    }
 }
 
 // Offsets that put a bound on every whole number from -2 to 258, plus NaN,
@@ -63,7 +76,7 @@ TEST(SegmentationIdentity, VariantsAreTheScalarOneAndVectorOnes) {
 // literal verdict in both outputs of both rules.
 TEST(SegmentationIdentity, EveryBoundPairOfEveryChannel) {
     constexpr int pixelCount = 259;  // not a multiple of any vector width: the tail runs too
-    forEachVariant([&] {
+    forEachKernel([&](Kernel kernel) {
         for (int rule = 0; rule < 2; ++rule) {
             const int* base = rule == 0 ? colour_rule::redBase : colour_rule::blueBase;
             const unsigned char passing[2][3] = {{150, 50, 0}, {20, 60, 200}};
@@ -85,10 +98,10 @@ TEST(SegmentationIdentity, EveryBoundPairOfEveryChannel) {
                         adj[c] = upper;
                         adj[c + 3] = lower;
                         literalMasks(rgb.data(), pixelCount, redAdj, bluAdj, wantRed.data(), wantBlue.data());
-                        segment(rgb.data(), pixelCount,
-                                rangesOf(colour_rule::ColourRule(colour_rule::redBase, redAdj)),
-                                rangesOf(colour_rule::ColourRule(colour_rule::blueBase, bluAdj)),
-                                Outputs{redGrey.data(), blueGrey.data(), redRgb.data(), blueRgb.data()});
+                        segmentWith(kernel, rgb.data(), pixelCount,
+                                    rangesOf(colour_rule::ColourRule(colour_rule::redBase, redAdj)),
+                                    rangesOf(colour_rule::ColourRule(colour_rule::blueBase, bluAdj)),
+                                    Outputs{redGrey.data(), blueGrey.data(), redRgb.data(), blueRgb.data()});
                         bool same = wantRed == redRgb && wantBlue == blueRgb;
                         for (int i = 0; i < pixelCount; ++i)
                             same = same && redGrey[i] == wantRed[3 * i] && blueGrey[i] == wantBlue[3 * i];
@@ -167,5 +180,25 @@ TEST(SegmentationIdentity, RandomAndBoundaryFramesMatchTheLiteralPipeline) {
                 EXPECT_EQ(mismatches, 0);
             }
         });
+        // The kernels the dispatch does not choose natively, on the whole
+        // frame at once and row by row (as a padded frame is segmented).
+        const ChannelRanges red = rangesOf(colour_rule::ColourRule(colour_rule::redBase, game.redAdj));
+        const ChannelRanges blue = rangesOf(colour_rule::ColourRule(colour_rule::blueBase, game.bluAdj));
+        for (Kernel kernel : {Kernel::tables, Kernel::byteShuffles}) {
+            for (bool byRows : {false, true}) {
+                SCOPED_TRACE(std::string(kernel == Kernel::tables ? "table kernel" : "byte-shuffle kernel") +
+                             (byRows ? ", by rows" : ", whole frame"));
+                std::vector<unsigned char> redGrey(pixelCount, 7), blueGrey(pixelCount, 7);
+                for (int y = 0; y < (byRows ? height : 1); ++y) {
+                    const int first = byRows ? y * width : 0, count = byRows ? width : pixelCount;
+                    segmentWith(kernel, frame.data() + 3 * first, count, red, blue,
+                                Outputs{redGrey.data() + first, blueGrey.data() + first, nullptr, nullptr});
+                }
+                int mismatches = 0;
+                for (int i = 0; i < pixelCount; ++i)
+                    mismatches += redGrey[i] != wantRed[3 * i] || blueGrey[i] != wantBlue[3 * i];
+                EXPECT_EQ(mismatches, 0);
+            }
+        }
     }
 }
