@@ -242,8 +242,12 @@ async function main() {
         return drawer.lastTexts;
     };
 
+    // Refit whenever the stage changes size; a window resize event alone
+    // was seen to leave the old size when the window shrank right after
+    // the page started.
     const fit = () => fitCanvas(canvas, stage);
     window.addEventListener('resize', fit);
+    if (window.ResizeObserver) new ResizeObserver(fit).observe(stage);
     fit();
 
     const enableSound = () => {
