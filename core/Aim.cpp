@@ -76,8 +76,8 @@ void smoothOutline(const std::vector<Point>& in, std::vector<Point>& out) {
             sumY += in[l].y;
             sumZ += in[l].z;
         }
-        int centre = smoothingRadius;          // (k + 50) mod n
-        int entering = smoothingWindow % n;    // (k + 101) mod n
+        int centre = smoothingRadius;        // (k + 50) mod n
+        int entering = smoothingWindow % n;  // (k + 101) mod n
         for (int k = 0; k < n; ++k) {
             Point& s = out[centre];
             s.x = sumX;

@@ -153,8 +153,7 @@ int BlobFinder::findBlobs(const ConstMaskView& mask, int minArea, int maxArea, i
         return areaA > areaB || (areaA == areaB && a < b);
     });
 
-    const std::size_t recordCount =
-        maxBlobs > 0 ? std::min(static_cast<std::size_t>(maxBlobs), keptBorders.size()) : 0;
+    const std::size_t recordCount = maxBlobs > 0 ? std::min(static_cast<std::size_t>(maxBlobs), keptBorders.size()) : 0;
     blobs.resize(recordCount);
     // A slot for each record now, so that clearing them later needs no memory.
     if (spareOutlines.size() < recordCount) spareOutlines.resize(recordCount);

@@ -112,8 +112,8 @@ bool Widening::anyChanged() const {
     return false;
 }
 
-Widening widenToPass(const int base[comparisonCount], const float offsets[comparisonCount],
-                     const unsigned char* rgb, std::size_t count) {
+Widening widenToPass(const int base[comparisonCount], const float offsets[comparisonCount], const unsigned char* rgb,
+                     std::size_t count) {
     Widening w;
     for (int k = 0; k < comparisonCount; ++k) {
         w.offsets[k] = offsets[k];

@@ -56,14 +56,14 @@ long pressesToHold(const int base[comparisonCount], const float offsets[comparis
 
 // The hover read-out for one rule and one pixel.
 struct Verdict {
-    int failing = -1;     // first comparison that fails, -1 when the pixel passes
-    int value = 0;        // the channel value that comparison sees
-    float bound = 0.0f;   // that comparison's bound (base plus offset)
-    int edge = 0;         // the last byte value it lets through: the largest for an
-                          // upper limit, the smallest for a lower one; outside
-                          // 0..255 when it lets no byte through
-    char key = 0;         // the key that moves the bound towards the value
-    long presses = 0;     // how many presses make the comparison hold, -1: none do
+    int failing = -1;    // first comparison that fails, -1 when the pixel passes
+    int value = 0;       // the channel value that comparison sees
+    float bound = 0.0f;  // that comparison's bound (base plus offset)
+    int edge = 0;        // the last byte value it lets through: the largest for an
+                         // upper limit, the smallest for a lower one; outside
+                         // 0..255 when it lets no byte through
+    char key = 0;        // the key that moves the bound towards the value
+    long presses = 0;    // how many presses make the comparison hold, -1: none do
 };
 Verdict judgePixel(const RuleKeys& rule, const float offsets[comparisonCount], int r, int g, int b);
 // "passes", or the failing limit as limitsText writes it, e.g.
@@ -80,8 +80,8 @@ struct Widening {
     bool changed[comparisonCount];
     bool anyChanged() const;
 };
-Widening widenToPass(const int base[comparisonCount], const float offsets[comparisonCount],
-                     const unsigned char* rgb, std::size_t count);
+Widening widenToPass(const int base[comparisonCount], const float offsets[comparisonCount], const unsigned char* rgb,
+                     std::size_t count);
 
 }  // namespace calibration
 

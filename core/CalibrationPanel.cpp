@@ -41,13 +41,12 @@ std::vector<std::string> playerColumn(const char* name, const calibration::RuleK
     lines.push_back("keys " + keyNames(keys.raiseKeys) + " up, " + keyNames(keys.lowerKeys) + " down");
     lines.push_back("offsets " + offsetsText(offsets));
     lines.push_back("mask " + std::to_string(stats.maskPixels) + " px, " + std::to_string(stats.blobsFound) +
-                    (stats.blobsFound == 1 ? " blob" : " blobs") + ", longest " +
-                    std::to_string(stats.longestOutline) + "/" + std::to_string(scene::minOutlinePoints) + " pts");
+                    (stats.blobsFound == 1 ? " blob" : " blobs") + ", longest " + std::to_string(stats.longestOutline) +
+                    "/" + std::to_string(scene::minOutlinePoints) + " pts");
     lines.push_back("left out for area: " + std::to_string(stats.tooSmall) + " too small, " +
                     std::to_string(stats.tooLarge) + " too large");
     if (input.hovering) {
-        const calibration::Verdict v =
-            calibration::judgePixel(keys, offsets, input.hoverR, input.hoverG, input.hoverB);
+        const calibration::Verdict v = calibration::judgePixel(keys, offsets, input.hoverR, input.hoverG, input.hoverB);
         lines.push_back("pixel " + calibration::verdictText(v));
     } else {
         lines.push_back("pixel: -");
@@ -68,10 +67,9 @@ PanelText panelText(const PanelInput& input) {
     if (camera.size() > maxCommonLine) camera.resize(maxCommonLine);
     text.common.push_back(camera);
     if (input.hovering) {
-        text.common.push_back("pixel (" + std::to_string(input.hoverX) + ", " + std::to_string(input.hoverY) +
-                              "): R " + std::to_string(input.hoverR) + " G " + std::to_string(input.hoverG) +
-                              " B " + std::to_string(input.hoverB) +
-                              "; left click widens red, right click blue");
+        text.common.push_back("pixel (" + std::to_string(input.hoverX) + ", " + std::to_string(input.hoverY) + "): R " +
+                              std::to_string(input.hoverR) + " G " + std::to_string(input.hoverG) + " B " +
+                              std::to_string(input.hoverB) + "; left click widens red, right click blue");
     } else {
         text.common.push_back("point at the picture to read a pixel; Tab returns to the game");
     }

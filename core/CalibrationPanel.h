@@ -23,7 +23,7 @@ namespace camduel::core {
 // nobody has told.
 struct CameraFacts {
     std::string device = "none";
-    int width = 0;   // the device's own frame size, before resampling
+    int width = 0;  // the device's own frame size, before resampling
     int height = 0;
     double framesPerSecond = 0.0;
 };
@@ -57,7 +57,6 @@ struct PanelText {
 
 // Outline statistics of one player: the blobs the finder found are the ones
 // kept plus the ones dropped.
-[[nodiscard]] PlayerStats outlineStats(const std::vector<Blob>& kept, const std::vector<Blob>& dropped,
-                                       int maskPixels);
+[[nodiscard]] PlayerStats outlineStats(const std::vector<Blob>& kept, const std::vector<Blob>& dropped, int maskPixels);
 
 }  // namespace camduel::core

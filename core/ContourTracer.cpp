@@ -168,8 +168,8 @@ std::size_t ContourTracer::growPoints() {
     return points.size();
 }
 
-void ContourTracer::followBorder(std::uint8_t* start, int x, int y, bool isHole, ChainPoints chain,
-                                 ContourPoint offset, const std::ptrdiff_t (&neighbourOffsets)[16]) {
+void ContourTracer::followBorder(std::uint8_t* start, int x, int y, bool isHole, ChainPoints chain, ContourPoint offset,
+                                 const std::ptrdiff_t (&neighbourOffsets)[16]) {
     const std::size_t firstPoint = usedPoints;
     // The position and the point store live in locals: the mask's byte
     // stores could alias anything in memory, which would make the compiler

@@ -40,10 +40,10 @@ StepSounds DuelGame::step(const RgbView& frame) {
 
     segmentFrame(RgbView{lastFrame.data(), frameWidth, frameHeight, static_cast<std::ptrdiff_t>(rowBytes)});
 
-    blueFinder.findBlobs(ConstMaskView{blueMask.data(), frameWidth, frameHeight, frameWidth}, minBlobArea,
-                         maxBlobArea, maxBlobs, /*findHoles=*/false, /*useApproximation=*/false);
-    redFinder.findBlobs(ConstMaskView{redMask.data(), frameWidth, frameHeight, frameWidth}, minBlobArea,
-                        maxBlobArea, maxBlobs, /*findHoles=*/false, /*useApproximation=*/false);
+    blueFinder.findBlobs(ConstMaskView{blueMask.data(), frameWidth, frameHeight, frameWidth}, minBlobArea, maxBlobArea,
+                         maxBlobs, /*findHoles=*/false, /*useApproximation=*/false);
+    redFinder.findBlobs(ConstMaskView{redMask.data(), frameWidth, frameHeight, frameWidth}, minBlobArea, maxBlobArea,
+                        maxBlobs, /*findHoles=*/false, /*useApproximation=*/false);
 
     // The outlines set aside are kept only while the view is on, so the game
     // does no extra work with it off.

@@ -27,12 +27,12 @@ HWY_INLINE V octantAtan2(D d, V dy, V dx) {
     return hn::IfThenElse(hn::Lt(dy, hn::Zero(d)), hn::Neg(r), r);
 }
 
-void VectorAtan2(const double* HWY_RESTRICT dy, const double* HWY_RESTRICT dx, double* HWY_RESTRICT out,
-                 size_t count) {
+void VectorAtan2(const double* HWY_RESTRICT dy, const double* HWY_RESTRICT dx, double* HWY_RESTRICT out, size_t count) {
     const hn::ScalableTag<double> d;
     const size_t lanes = hn::Lanes(d);
     size_t i = 0;
-    for (; i + lanes <= count; i += lanes) hn::StoreU(octantAtan2(d, hn::LoadU(d, dy + i), hn::LoadU(d, dx + i)), d, out + i);
+    for (; i + lanes <= count; i += lanes)
+        hn::StoreU(octantAtan2(d, hn::LoadU(d, dy + i), hn::LoadU(d, dx + i)), d, out + i);
     for (; i < count; ++i) out[i] = std::atan2(dy[i], dx[i]);
 }
 
@@ -81,8 +81,7 @@ HWY_INLINE void storeAngles(D d, DF df, V y, V x, float* HWY_RESTRICT out) {
     }
 }
 
-void StoredAtan2(const double* HWY_RESTRICT dy, const double* HWY_RESTRICT dx, float* HWY_RESTRICT out,
-                 size_t count) {
+void StoredAtan2(const double* HWY_RESTRICT dy, const double* HWY_RESTRICT dx, float* HWY_RESTRICT out, size_t count) {
     const hn::ScalableTag<double> d;
     const hn::Rebind<float, decltype(d)> df;
     const size_t lanes = hn::Lanes(d);

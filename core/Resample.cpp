@@ -6,14 +6,11 @@ namespace camduel::core {
 
 int bytesPerPixel(PixelFormat format) {
     switch (format) {
-    case PixelFormat::rgb:
-    case PixelFormat::bgr:
-        return 3;
-    case PixelFormat::rgba:
-    case PixelFormat::bgra:
-        return 4;
-    case PixelFormat::grey:
-        return 1;
+        case PixelFormat::rgb:
+        case PixelFormat::bgr: return 3;
+        case PixelFormat::rgba:
+        case PixelFormat::bgra: return 4;
+        case PixelFormat::grey: return 1;
     }
     return 0;
 }

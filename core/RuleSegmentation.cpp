@@ -101,8 +101,8 @@ namespace {
 // assumes a little-endian machine.
 static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "mask stores are laid out little-endian");
 inline void storeRgbGroup(unsigned char* out, uint64_t in0, uint64_t in1, uint64_t in2, uint64_t in3) {
-    const uint64_t low = ((0 - in0) & 0x0000000000FFFFFFull) | ((0 - in1) & 0x0000FFFFFF000000ull) |
-                         ((0 - in2) & 0xFFFF000000000000ull);
+    const uint64_t low =
+        ((0 - in0) & 0x0000000000FFFFFFull) | ((0 - in1) & 0x0000FFFFFF000000ull) | ((0 - in2) & 0xFFFF000000000000ull);
     const uint32_t high = static_cast<uint32_t>(((0 - in2) & 0x000000FFull) | ((0 - in3) & 0xFFFFFF00ull));
     std::memcpy(out, &low, sizeof low);
     std::memcpy(out + 8, &high, sizeof high);
@@ -110,8 +110,8 @@ inline void storeRgbGroup(unsigned char* out, uint64_t in0, uint64_t in1, uint64
 
 // Four one-byte grey pixels with one store.
 inline void storeGreyGroup(unsigned char* out, uint32_t in0, uint32_t in1, uint32_t in2, uint32_t in3) {
-    const uint32_t grey = ((0 - in0) & 0x000000FFu) | ((0 - in1) & 0x0000FF00u) | ((0 - in2) & 0x00FF0000u) |
-                          ((0 - in3) & 0xFF000000u);
+    const uint32_t grey =
+        ((0 - in0) & 0x000000FFu) | ((0 - in1) & 0x0000FF00u) | ((0 - in2) & 0x00FF0000u) | ((0 - in3) & 0xFF000000u);
     std::memcpy(out, &grey, sizeof grey);
 }
 
@@ -129,7 +129,9 @@ void segmentByTables(const unsigned char* rgb, int pixelCount, const ChannelRang
         }
     }
     const bool rgbMasks = out.redRgb != nullptr && out.blueRgb != nullptr;
-    auto verdict = [&pass](const unsigned char* p) -> uint32_t { return pass[0][p[0]] & pass[1][p[1]] & pass[2][p[2]]; };
+    auto verdict = [&pass](const unsigned char* p) -> uint32_t {
+        return pass[0][p[0]] & pass[1][p[1]] & pass[2][p[2]];
+    };
     int i = 0;
     for (; i + 4 <= pixelCount; i += 4) {
         const unsigned char* p = rgb + 3 * i;
@@ -259,15 +261,9 @@ Kernel builtKernel() {
 void segmentWith(Kernel kernel, const unsigned char* rgb, int pixelCount, const ChannelRanges& red,
                  const ChannelRanges& blue, const Outputs& out) {
     switch (kernel) {
-        case Kernel::dispatched:
-            segmentByDispatch(rgb, pixelCount, red, blue, out);
-            return;
-        case Kernel::tables:
-            segmentByTables(rgb, pixelCount, red, blue, out);
-            return;
-        case Kernel::byteShuffles:
-            segmentByByteShuffles(rgb, pixelCount, red, blue, out);
-            return;
+        case Kernel::dispatched: segmentByDispatch(rgb, pixelCount, red, blue, out); return;
+        case Kernel::tables: segmentByTables(rgb, pixelCount, red, blue, out); return;
+        case Kernel::byteShuffles: segmentByByteShuffles(rgb, pixelCount, red, blue, out); return;
     }
 }
 

@@ -3,7 +3,9 @@
 # starts its own Xvfb for the window tests and stops it on exit. Exits
 # non-zero when a build, a test or a check fails.
 #
-#   scripts/test.sh             Release build into build/, the test suite, and
+#   scripts/test.sh             the layout check (scripts/format.sh --check),
+#                               Release build into build/, the test suite,
+#                               the browser page's tests (scripts/web.sh) and
 #                               the Debian package made from that build
 #                               (scripts/check-package.sh)
 #   scripts/test.sh --sanitize  the suite under AddressSanitizer + UBSan and
@@ -34,6 +36,9 @@ case "$mode" in
         "$repo_root/scripts/fuzz.sh" "${2:-30}"
         ;;
     "")
+        # The sources are laid out as .clang-format says before anything
+        # is built from them.
+        "$repo_root/scripts/format.sh" --check
         configure_and_build
         cd "$build_dir"
         # Two at a time, one per core; the window tests take turns on the

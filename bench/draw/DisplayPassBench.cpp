@@ -14,10 +14,10 @@
 #include <GL/glu.h>
 #include <benchmark/benchmark.h>
 
+#include "camduel/DuelApp.h"
 #include "framework/DrawState.h"
 #include "framework/Runner.h"
 #include "framework/Window.h"
-#include "camduel/DuelApp.h"
 
 using namespace camduel::framework;
 using namespace camduel::platform;
@@ -37,8 +37,8 @@ Blob wobblyBlob(float cx, float cy, float r0, int ripples, int n, float phase) {
         const double t = 2.0 * M_PI * i / n;
         const double r = r0 * (1.0 + 0.25 * std::sin(ripples * t + phase) + 0.08 * std::sin(3 * t));
         // Counter-clockwise on screen (y down), as outer contours run.
-        b.points.push_back(Point{static_cast<float>(cx + r * std::cos(t)),
-                                 static_cast<float>(cy - r * std::sin(t)), 0.0f});
+        b.points.push_back(
+            Point{static_cast<float>(cx + r * std::cos(t)), static_cast<float>(cy - r * std::sin(t)), 0.0f});
     }
     b.pointCount = n;
     return b;
@@ -149,7 +149,7 @@ void GLAPIENTRY onVertex(void* data) {
     p.push_back(0.0f);
 }
 void GLAPIENTRY onEnd() {}
-void GLAPIENTRY onCombine(GLdouble c[3], void*[4], GLfloat[4], void** out) {
+void GLAPIENTRY onCombine(GLdouble c[3], void* [4], GLfloat[4], void** out) {
     double* v = new double[3]{c[0], c[1], c[2]};
     collecting->created.push_back(v);
     *out = v;
@@ -239,12 +239,25 @@ void BM_BusyRasterisationOneCall(benchmark::State& state) {
         auto put = [&](size_t k) { triangles.insert(triangles.end(), {p[3 * k], p[3 * k + 1], p[3 * k + 2]}); };
         for (size_t k = 2; k < n; ++k) {
             if (c.types[i] == GL_TRIANGLES) {
-                if (k % 3 == 2) { put(k - 2); put(k - 1); put(k); }
+                if (k % 3 == 2) {
+                    put(k - 2);
+                    put(k - 1);
+                    put(k);
+                }
             } else if (c.types[i] == GL_TRIANGLE_FAN) {
-                put(0); put(k - 1); put(k);
+                put(0);
+                put(k - 1);
+                put(k);
             } else {  // GL_TRIANGLE_STRIP
-                if (k % 2 == 0) { put(k - 2); put(k - 1); put(k); }
-                else { put(k - 1); put(k - 2); put(k); }
+                if (k % 2 == 0) {
+                    put(k - 2);
+                    put(k - 1);
+                    put(k);
+                } else {
+                    put(k - 1);
+                    put(k - 2);
+                    put(k);
+                }
             }
         }
     }

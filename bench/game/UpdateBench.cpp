@@ -7,8 +7,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -18,24 +18,24 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include "bench/game/BusyFrames.h"
+#include "camduel/DuelApp.h"
 #include "core/Aim.h"
 #include "core/DuelGame.h"
-#include "bench/game/BusyFrames.h"
 #include "core/RuleSegmentation.h"
 #include "framework/DrawState.h"
 #include "platform/FrameSource.h"
 #include "platform/Images.h"
 #include "reference/LiteralSteps.h"
 #include "reference/ReferenceFinder.h"
-#include "camduel/DuelApp.h"
 
 using namespace camduel::framework;
 using namespace camduel::platform;
 using namespace camduel;
-using camduel::core::Blob;
-using camduel::core::Point;
 using camduel::bench::busyFrameRgb;
 using camduel::bench::speckledFrameRgb;
+using camduel::core::Blob;
+using camduel::core::Point;
 
 namespace {
 
@@ -240,8 +240,8 @@ BENCHMARK(BM_DuelAppUpdateLiteral)->Unit(benchmark::kMicrosecond);
 
 // What OpenCV alone needs for the same frame: both colour boxes and both
 // contour searches with every chain point.
-void bareCalls(const cv::Mat& rgb, cv::Mat& redMask, cv::Mat& blueMask, std::vector<std::vector<cv::Point>>& redContours,
-               std::vector<std::vector<cv::Point>>& blueContours) {
+void bareCalls(const cv::Mat& rgb, cv::Mat& redMask, cv::Mat& blueMask,
+               std::vector<std::vector<cv::Point>>& redContours, std::vector<std::vector<cv::Point>>& blueContours) {
     cv::inRange(rgb, cv::Scalar(71, 0, 0), cv::Scalar(255, 104, 9), redMask);
     cv::inRange(rgb, cv::Scalar(0, 0, 56), cv::Scalar(44, 134, 255), blueMask);
     cv::findContours(blueMask, blueContours, cv::RETR_EXTERNAL, cv::CHAIN_APPROX_NONE);
@@ -410,8 +410,9 @@ void BM_SegmentationVariant(benchmark::State& state, int64_t variant) {
 
 const bool variantsRegistered = [] {
     for (int64_t v : camduel::rule_segmentation::runnableVariants()) {
-        benchmark::RegisterBenchmark((std::string("BM_SegmentationVariant/") + camduel::rule_segmentation::variantName(v)).c_str(),
-                                     BM_SegmentationVariant, v)
+        benchmark::RegisterBenchmark(
+            (std::string("BM_SegmentationVariant/") + camduel::rule_segmentation::variantName(v)).c_str(),
+            BM_SegmentationVariant, v)
             ->Arg(0)
             ->Arg(1)
             ->Unit(benchmark::kMicrosecond);
@@ -465,7 +466,8 @@ void BM_FindAimPerPoint(benchmark::State& state) {
         for (int i = 0; i < count; ++i) {
             const double a = 2 * M_PI * i / count;
             const double r = 60 + 8 * std::sin(9 * a);
-            p.push_back(Point{float(cx + std::lround(r * std::cos(a))), float(cy + std::lround(r * std::sin(a))), 0.0f});
+            p.push_back(
+                Point{float(cx + std::lround(r * std::cos(a))), float(cy + std::lround(r * std::sin(a))), 0.0f});
         }
         return p;
     };

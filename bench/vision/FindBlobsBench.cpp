@@ -17,8 +17,8 @@
 
 #include "core/BlobFinder.h"
 #include "reference/ReferenceFinder.h"
-#include "vision/ContourFinder.h"
 #include "tests/lib/AllocationCounter.h"
+#include "vision/ContourFinder.h"
 
 using namespace camduel::framework;
 using namespace camduel::platform;

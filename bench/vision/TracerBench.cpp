@@ -12,8 +12,8 @@
 #include <random>
 #include <vector>
 
-#include <opencv2/imgproc.hpp>
 #include <opencv2/imgproc/imgproc_c.h>
+#include <opencv2/imgproc.hpp>
 
 #include "core/ContourTracer.h"
 
@@ -81,8 +81,7 @@ long searchWithOpenCv(const cv::Mat& mask, cv::Mat& work, CvMemStorage* storage,
     cvClearMemStorage(storage);
     CvMat header = cvMat(work);
     CvSeq* first = nullptr;
-    cvFindContours(&header, storage, &first, sizeof(CvContour), CV_RETR_EXTERNAL, CV_CHAIN_APPROX_NONE,
-                   cvPoint(0, 0));
+    cvFindContours(&header, storage, &first, sizeof(CvContour), CV_RETR_EXTERNAL, CV_CHAIN_APPROX_NONE, cvPoint(0, 0));
     long sum = 0;
     contours = 0;
     points = 0;

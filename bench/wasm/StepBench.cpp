@@ -103,12 +103,9 @@ struct Timings {
 
 const char* kernelName(rule_segmentation::Kernel kernel) {
     switch (kernel) {
-        case rule_segmentation::Kernel::dispatched:
-            return "dispatched";
-        case rule_segmentation::Kernel::tables:
-            return "tables";
-        case rule_segmentation::Kernel::byteShuffles:
-            return "byteShuffles";
+        case rule_segmentation::Kernel::dispatched: return "dispatched";
+        case rule_segmentation::Kernel::tables: return "tables";
+        case rule_segmentation::Kernel::byteShuffles: return "byteShuffles";
     }
     return "?";
 }

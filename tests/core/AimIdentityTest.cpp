@@ -54,18 +54,16 @@ std::vector<Point> outline(Kind kind, size_t n, std::mt19937& rng) {
                 y = std::clamp(y + step(rng), 0.0f, 239.0f);
                 p[i] = {x, y, 0.0f};
                 break;
-            case Kind::wideWalk:
-                p[i] = {float(rng() % 65536), -float(rng() % 65536), float(int(rng() % 3) - 1)};
-                break;
+            case Kind::wideWalk: p[i] = {float(rng() % 65536), -float(rng() % 65536), float(int(rng() % 3) - 1)}; break;
             case Kind::fractional:
                 p[i] = {float(rng() % 3200) / 10.0f + 0.05f, float(rng() % 2400) / 7.0f, 0.0f};
                 break;
-            case Kind::huge:
-                p[i] = {float(rng() % 1000) * 1.0e5f, -float(rng() % 1000) * 3.0e4f, 0.0f};
-                break;
+            case Kind::huge: p[i] = {float(rng() % 1000) * 1.0e5f, -float(rng() % 1000) * 3.0e4f, 0.0f}; break;
             case Kind::stairs:
-                if (rng() % 3 == 0) x += float(step(rng));
-                else if (rng() % 2 == 0) y += float(step(rng));
+                if (rng() % 3 == 0)
+                    x += float(step(rng));
+                else if (rng() % 2 == 0)
+                    y += float(step(rng));
                 p[i] = {x, y, 0.0f};
                 break;
             case Kind::signedZeros:
@@ -115,11 +113,11 @@ TEST(AimIdentity, SmoothingMatchesOrderedSums) {
         Kind kind;
         size_t n;
         int outlines;
-    } cases[] = {{Kind::walk, 250, 300},       {Kind::walk, 1500, 100},      {Kind::walk, 40000, 2},
-                 {Kind::wideWalk, 70000, 2},   {Kind::wideWalk, 300, 200},   {Kind::fractional, 400, 100},
-                 {Kind::huge, 400, 100},       {Kind::stairs, 600, 200},     {Kind::signedZeros, 300, 100},
-                 {Kind::specials, 300, 50},    {Kind::walk, 7, 50},          {Kind::walk, 100, 50},
-                 {Kind::walk, 101, 50},        {Kind::walk, 1, 5}};
+    } cases[] = {{Kind::walk, 250, 300},     {Kind::walk, 1500, 100},    {Kind::walk, 40000, 2},
+                 {Kind::wideWalk, 70000, 2}, {Kind::wideWalk, 300, 200}, {Kind::fractional, 400, 100},
+                 {Kind::huge, 400, 100},     {Kind::stairs, 600, 200},   {Kind::signedZeros, 300, 100},
+                 {Kind::specials, 300, 50},  {Kind::walk, 7, 50},        {Kind::walk, 100, 50},
+                 {Kind::walk, 101, 50},      {Kind::walk, 1, 5}};
     std::vector<Point> want, got;
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(int(c.kind)) + " n=" + std::to_string(c.n));
@@ -136,8 +134,8 @@ TEST(AimIdentity, SmoothingMatchesOrderedSums) {
 
 TEST(AimIdentity, DirectionsMatchStdAtan2) {
     std::mt19937 rng(5);
-    const Kind kinds[] = {Kind::walk, Kind::wideWalk, Kind::fractional, Kind::huge, Kind::stairs, Kind::signedZeros,
-                          Kind::specials};
+    const Kind kinds[] = {Kind::walk,   Kind::wideWalk,    Kind::fractional, Kind::huge,
+                          Kind::stairs, Kind::signedZeros, Kind::specials};
     std::vector<Point> smoothed;
     forEachVariant([&] {
         int mismatches = 0;
@@ -195,7 +193,9 @@ TEST(AimIdentity, FindAimMatchesTheLiteralSteps) {
         for (int round = 0; round < 150; ++round) {
             std::vector<Blob> blobs(1 + rng() % 4);
             for (Blob& b : blobs) {
-                b.points = outline(round % 3 == 0 ? Kind::stairs : round % 3 == 1 ? Kind::walk : Kind::fractional,
+                b.points = outline(round % 3 == 0   ? Kind::stairs
+                                   : round % 3 == 1 ? Kind::walk
+                                                    : Kind::fractional,
                                    200 + rng() % 900, rng);
                 b.pointCount = int(b.points.size());
             }
@@ -216,8 +216,20 @@ TEST(AimIdentity, TurnSearchMatchesThePlainLoop) {
     std::mt19937 rng(41);
     const float inf = std::numeric_limits<float>::infinity();
     const float pi = 3.14159265f;
-    const float specials[] = {std::nanf(""), inf, -inf, 0.0f, -0.0f, pi, -pi, std::nextafter(pi, 0.0f),
-                              -std::nextafter(pi, 0.0f), 1.0f, 1.0f + 1e-7f, 1.0f - 1e-7f, 3.0f, -3.0f};
+    const float specials[] = {std::nanf(""),
+                              inf,
+                              -inf,
+                              0.0f,
+                              -0.0f,
+                              pi,
+                              -pi,
+                              std::nextafter(pi, 0.0f),
+                              -std::nextafter(pi, 0.0f),
+                              1.0f,
+                              1.0f + 1e-7f,
+                              1.0f - 1e-7f,
+                              3.0f,
+                              -3.0f};
     forEachVariant([&] {
         int mismatches = 0;
         for (int round = 0; round < 3000; ++round) {

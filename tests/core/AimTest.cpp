@@ -162,12 +162,9 @@ TEST(AimTest, DirectionPointsFromTheNextPointBack) {
         Point next;  // relative to the point at (10, 10)
         double angle;
     } cases[] = {
-        {"next to the left", {-1, 0, 0}, 0.0},
-        {"next above", {0, -1, 0}, kQuarterTurn},
-        {"next to the right", {1, 0, 0}, M_PI},
-        {"next below", {0, 1, 0}, -kQuarterTurn},
-        {"next up-left", {-1, -1, 0}, M_PI / 4},
-        {"same position", {0, 0, 0}, 0.0},
+        {"next to the left", {-1, 0, 0}, 0.0},   {"next above", {0, -1, 0}, kQuarterTurn},
+        {"next to the right", {1, 0, 0}, M_PI},  {"next below", {0, 1, 0}, -kQuarterTurn},
+        {"next up-left", {-1, -1, 0}, M_PI / 4}, {"same position", {0, 0, 0}, 0.0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -198,7 +195,9 @@ TEST(AimTest, SharpestTurnPicksTheGreatestFall) {
         // larger-in-double turn 1 + 2^-31 beats it only because the best is a
         // float.
         {"the best turn is kept in single precision",
-         {{1.0f, -std::ldexp(1.0f, -30), 1.0f, -std::ldexp(1.0f, -31)}}, 0, 2},
+         {{1.0f, -std::ldexp(1.0f, -30), 1.0f, -std::ldexp(1.0f, -31)}},
+         0,
+         2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -225,8 +224,8 @@ TEST(AimTest, WedgeAimsFromItsTip) {
     std::vector<std::uint8_t> mask(DuelGame::framePixels);
     for (size_t i = 0; i < mask.size(); ++i) mask[i] = picture.rgb[3 * i];
     BlobFinder finder;
-    finder.findBlobs(ConstMaskView{mask.data(), DuelGame::frameWidth, DuelGame::frameHeight, DuelGame::frameWidth},
-                     20, 27200, 10, false, false);
+    finder.findBlobs(ConstMaskView{mask.data(), DuelGame::frameWidth, DuelGame::frameHeight, DuelGame::frameWidth}, 20,
+                     27200, 10, false, false);
     ASSERT_EQ(finder.blobs.size(), 1u);
     std::vector<Blob> kept;
     AimBuffers buffers;

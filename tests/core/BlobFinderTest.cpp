@@ -37,8 +37,7 @@ struct Mask {
     std::ptrdiff_t stride;
     std::vector<std::uint8_t> pixels;
 
-    Mask(int w, int h)
-        : width(w), height(h), stride(w + padding), pixels(static_cast<std::size_t>(stride * h), 0) {
+    Mask(int w, int h) : width(w), height(h), stride(w + padding), pixels(static_cast<std::size_t>(stride * h), 0) {
         // Bytes between rows are object: they must never be read as pixels.
         for (int y = 0; y < h; ++y)
             for (int x = w; x < stride; ++x) pixels[static_cast<std::size_t>(y * stride + x)] = 255;
@@ -67,7 +66,9 @@ struct Mask {
     [[nodiscard]] ConstMaskView view() const { return ConstMaskView{pixels.data(), width, height, stride}; }
 };
 
-int gameSearch(BlobFinder& finder, const Mask& mask) { return finder.findBlobs(mask.view(), 20, 27200, 10, false, false); }
+int gameSearch(BlobFinder& finder, const Mask& mask) {
+    return finder.findBlobs(mask.view(), 20, 27200, 10, false, false);
+}
 
 // The game's search with the lower bound dropped, for small fixtures.
 int searchAnySize(BlobFinder& finder, const Mask& mask) {
@@ -86,12 +87,8 @@ Mask gameLikeMask(std::mt19937& rng) {
     for (int s = 0; s < shapes; ++s) {
         const int x = static_cast<int>(rng() % 340) - 10, y = static_cast<int>(rng() % 260) - 10;
         switch (rng() % 3) {
-            case 0:
-                m.disk(x, y, 3 + static_cast<int>(rng() % 40));
-                break;
-            case 1:
-                m.block(x, y, 2 + static_cast<int>(rng() % 60), 2 + static_cast<int>(rng() % 60));
-                break;
+            case 0: m.disk(x, y, 3 + static_cast<int>(rng() % 40)); break;
+            case 1: m.block(x, y, 2 + static_cast<int>(rng() % 60), 2 + static_cast<int>(rng() % 60)); break;
             default: {
                 const int r = 8 + static_cast<int>(rng() % 30);
                 m.disk(x, y, r);
@@ -142,12 +139,12 @@ TEST(BlobFinder, AreaBoundsAreExclusive) {
     const Case cases[] = {
         {"empty mask", [](Mask&) {}, 0.0f},
         {"area exactly 20 (5x6 block)", [](Mask& m) { m.block(50, 50, 5, 6); }, 0.0f},
-        {"area 20.5 (5x6 block with a pixel beside its top row)",
-         [](Mask& m) { m.block(50, 50, 5, 6).pixel(55, 50); }, 20.5f},
+        {"area 20.5 (5x6 block with a pixel beside its top row)", [](Mask& m) { m.block(50, 50, 5, 6).pixel(55, 50); },
+         20.5f},
         {"area 21 (4x8 block)", [](Mask& m) { m.block(50, 50, 4, 8); }, 21.0f},
         {"area exactly 27200 (161x171 block)", [](Mask& m) { m.block(10, 10, 161, 171); }, 0.0f},
-        {"area 27199.5 (161x171 block less a corner)",
-         [](Mask& m) { m.block(10, 10, 161, 171).pixel(10, 10, 0); }, 27199.5f},
+        {"area 27199.5 (161x171 block less a corner)", [](Mask& m) { m.block(10, 10, 161, 171).pixel(10, 10, 0); },
+         27199.5f},
         {"object too close to the camera (200x200)", [](Mask& m) { m.block(10, 10, 200, 200); }, 0.0f},
         {"single pixel", [](Mask& m) { m.pixel(100, 100); }, 0.0f},
     };
@@ -190,7 +187,7 @@ TEST(BlobFinder, KeepsTheLargestBlobsInDescendingOrder) {
         std::size_t count;
     };
     const Case cases[] = {
-        {"game limit 10", 10, 10}, {"limit 3", 3, 3}, {"limit above count", 50, 12},
+        {"game limit 10", 10, 10}, {"limit 3", 3, 3},         {"limit above count", 50, 12},
         {"limit 0", 0, 0},         {"negative limit", -4, 0},
     };
     for (const Case& c : cases) {
@@ -228,7 +225,8 @@ TEST(BlobFinder, EqualAreasComeInReverseRasterOrderOfTheirStarts) {
          {{10, 10, 6, 6}, {40, 12, 6, 6}, {70, 5, 9, 9}, {10, 40, 6, 6}},
          {{70, 5}, {10, 40}, {40, 12}, {10, 10}}},
         {"a tall and a wide block of equal area: the lower start first",
-         {{10, 30, 4, 11}, {30, 10, 11, 4}}, {{10, 30}, {30, 10}}},
+         {{10, 30, 4, 11}, {30, 10, 11, 4}},
+         {{10, 30}, {30, 10}}},
     };
     // Thirty equal blocks in a 6 x 5 grid, and the same with four larger ones
     // spread among them: more ties than an unstable sort keeps in order.
@@ -271,17 +269,41 @@ TEST(BlobFinder, MeasuresKnownShapes) {
     };
     const float diskR = 20.0f;
     const Case cases[] = {
-        {"5x4 block at (10,20)", [](Mask& m) { m.block(10, 20, 5, 4); }, 12.0f, 14.0f, {10, 20, 5, 4}, 12.0f,
-         21.5f, 14},
-        {"40x30 block at (200,100)", [](Mask& m) { m.block(200, 100, 40, 30); }, 39.0f * 29.0f,
-         2.0f * (39.0f + 29.0f), {200, 100, 40, 30}, 219.5f, 114.5f, 2 * 39 + 2 * 29},
+        {"5x4 block at (10,20)",
+         [](Mask& m) { m.block(10, 20, 5, 4); },
+         12.0f,
+         14.0f,
+         {10, 20, 5, 4},
+         12.0f,
+         21.5f,
+         14},
+        {"40x30 block at (200,100)",
+         [](Mask& m) { m.block(200, 100, 40, 30); },
+         39.0f * 29.0f,
+         2.0f * (39.0f + 29.0f),
+         {200, 100, 40, 30},
+         219.5f,
+         114.5f,
+         2 * 39 + 2 * 29},
         // A diamond of half-diagonal 10: its outline runs through the
         // corner pixels' centres, a square of side 10 sqrt 2 turned 45 degrees.
-        {"diamond at (60,50)", [](Mask& m) { m.rows(60, 40, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0}); },
-         200.0f, 40.0f * std::sqrt(2.0f), {50, 40, 21, 21}, 60.0f, 50.0f, 40},
+        {"diamond at (60,50)",
+         [](Mask& m) { m.rows(60, 40, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0}); },
+         200.0f,
+         40.0f * std::sqrt(2.0f),
+         {50, 40, 21, 21},
+         60.0f,
+         50.0f,
+         40},
         // A filled circle is symmetric about its centre, so the centroid is exact.
-        {"disk r=20 at (100,80)", [](Mask& m) { m.disk(100, 80, 20); }, -1.0f, -1.0f,
-         {100 - diskR, 80 - diskR, 2 * diskR + 1, 2 * diskR + 1}, 100.0f, 80.0f, -1},
+        {"disk r=20 at (100,80)",
+         [](Mask& m) { m.disk(100, 80, 20); },
+         -1.0f,
+         -1.0f,
+         {100 - diskR, 80 - diskR, 2 * diskR + 1, 2 * diskR + 1},
+         100.0f,
+         80.0f,
+         -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -327,7 +349,11 @@ TEST(BlobFinder, RegionsAtTheViewEdgeLoseTheOuterFrame) {
         {"30x30 block in the corner", [](Mask& m) { m.block(0, 0, 30, 30); }, 1, 784.0f, 112, {1, 1, 29, 29}},
         {"block on the right edge", [](Mask& m) { m.block(300, 100, 20, 10); }, 1, 162.0f, 54, {300, 100, 19, 10}},
         {"whole picture", [](Mask& m) { m.block(0, 0, 320, 240); }, 1, 75129.0f, 1108, {1, 1, 318, 238}},
-        {"2-pixel bar on the left edge becomes a line and is dropped", [](Mask& m) { m.block(0, 50, 2, 60); }, 0, 0, 0,
+        {"2-pixel bar on the left edge becomes a line and is dropped",
+         [](Mask& m) { m.block(0, 50, 2, 60); },
+         0,
+         0,
+         0,
          {}},
     };
     for (const Case& c : cases) {
@@ -362,8 +388,10 @@ TEST(BlobFinder, OuterOutlinesRunCounterClockwiseFromTheTopLeftPixel) {
         {"triangle with its apex up", [&](Mask& m) { m.rows(60, 10, triangle); }, {60, 10}, {59, 11}},
         {"L shape", [](Mask& m) { m.block(100, 100, 10, 40).block(100, 130, 40, 10); }, {100, 100}, {100, 101}},
         {"disk", [](Mask& m) { m.disk(200, 120, 25); }, {-1, -1}, {-1, -1}},
-        {"region touching the picture corner, traced inside the outer frame", [](Mask& m) { m.block(0, 0, 30, 30); },
-         {1, 1}, {1, 2}},
+        {"region touching the picture corner, traced inside the outer frame",
+         [](Mask& m) { m.block(0, 0, 30, 30); },
+         {1, 1},
+         {1, 2}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -423,10 +451,9 @@ TEST(BlobFinder, FlagsExactlyTheHoleContours) {
         int outer, holes;
     };
     const Case cases[] = {
-        {"ring, holes searched", [](Mask& m) { m.block(50, 50, 40, 40).clearBlock(60, 60, 20, 20); }, true, 20, 1,
-         1},
-        {"ring, outer contours only", [](Mask& m) { m.block(50, 50, 40, 40).clearBlock(60, 60, 20, 20); }, false,
-         20, 1, 0},
+        {"ring, holes searched", [](Mask& m) { m.block(50, 50, 40, 40).clearBlock(60, 60, 20, 20); }, true, 20, 1, 1},
+        {"ring, outer contours only", [](Mask& m) { m.block(50, 50, 40, 40).clearBlock(60, 60, 20, 20); }, false, 20, 1,
+         0},
         {"two rings and a solid block",
          [](Mask& m) {
              m.block(10, 10, 30, 30).clearBlock(15, 15, 10, 10);
@@ -546,8 +573,17 @@ TEST(BlobFinder, ViewsOfAPartReportPictureCoordinates) {
     const Case cases[] = {
         {"the first block's part", 10, 20, 150, 200, 1, {20, 30, 20, 20}, 20, 30, 29.5f, 39.5f},
         {"the whole picture as a view", 0, 0, 320, 240, 2, {200, 30, 30, 30}, 200, 30, 214.5f, 44.5f},
-        {"cutting through the second block: traced inside the view's frame", 210, 40, 100, 100, 1,
-         {211, 41, 19, 19}, 211, 41, 220.0f, 50.0f},
+        {"cutting through the second block: traced inside the view's frame",
+         210,
+         40,
+         100,
+         100,
+         1,
+         {211, 41, 19, 19},
+         211,
+         41,
+         220.0f,
+         50.0f},
         {"a view of two columns", 20, 30, 2, 20, 0, {}, 0, 0, 0, 0},
         {"an empty view", 20, 30, 0, 0, 0, {}, 0, 0, 0, 0},
     };
@@ -596,15 +632,20 @@ TEST(BlobFinder, CallerEditsBetweenSearchesDoNotCarryOver) {
     };
     const Edit edits[] = {
         {"none", [](std::vector<Blob>&) {}},
-        {"records removed", [](std::vector<Blob>& b) { b.erase(b.begin(), b.begin() + static_cast<long>(b.size() / 2)); }},
+        {"records removed",
+         [](std::vector<Blob>& b) { b.erase(b.begin(), b.begin() + static_cast<long>(b.size() / 2)); }},
         {"point lists replaced by longer ones",
          [](std::vector<Blob>& b) {
              for (Blob& r : b) r.points.assign(r.points.size() * 3 + 7, Point{-1.0f, -2.0f, -3.0f});
          }},
-        {"point lists emptied", [](std::vector<Blob>& b) {
+        {"point lists emptied",
+         [](std::vector<Blob>& b) {
              for (Blob& r : b) std::vector<Point>().swap(r.points);
          }},
-        {"records added", [](std::vector<Blob>& b) { b.resize(b.size() + 12, Blob{1, 2, {}, {}, true, {{9, 9, 9}}, 1}); }},
+        {"records added",
+         [](std::vector<Blob>& b) {
+             b.resize(b.size() + 12, Blob{1, 2, {}, {}, true, {{9, 9, 9}}, 1});
+         }},
         {"all cleared", [](std::vector<Blob>& b) { b.clear(); }},
     };
     std::mt19937 rng(31);

@@ -181,20 +181,42 @@ TEST(CalibrationEyedropper, WidensOnlyExcludingBoundsBySmallestSteps) {
     blueWidened.v[0] = 20;
     blueWidened.v[5] = -15;
     const Case cases[] = {
-        {"red: three bounds move", true, {}, {{60, 100, 5}, {80, 110, 12}, {100, 90, 0}}, redWidened,
+        {"red: three bounds move",
+         true,
+         {},
+         {{60, 100, 5}, {80, 110, 12}, {100, 90, 0}},
+         redWidened,
          {false, true, true, true, false, false}},
-        {"red: pixels already pass", true, {}, {{71, 104, 9}, {255, 0, 0}}, {}, {false, false, false, false, false, false}},
-        {"red: exactly at the lower R bound", true, {}, {{70, 50, 0}}, with(3, -5), {false, false, false, true, false, false}},
-        {"blue: two bounds move", false, {}, {{60, 100, 41}, {10, 10, 200}}, blueWidened,
+        {"red: pixels already pass",
+         true,
+         {},
+         {{71, 104, 9}, {255, 0, 0}},
+         {},
+         {false, false, false, false, false, false}},
+        {"red: exactly at the lower R bound",
+         true,
+         {},
+         {{70, 50, 0}},
+         with(3, -5),
+         {false, false, false, true, false, false}},
+        {"blue: two bounds move",
+         false,
+         {},
+         {{60, 100, 41}, {10, 10, 200}},
+         blueWidened,
          {true, false, false, false, false, true}},
-        {"blue: bound far outside the bytes stays", false, with(2, 500), {{10, 10, 255}}, with(2, 500),
+        {"blue: bound far outside the bytes stays",
+         false,
+         with(2, 500),
+         {{10, 10, 255}},
+         with(2, 500),
          {false, false, false, false, false, false}},
         {"red: no pixels", true, {}, {}, {}, {false, false, false, false, false, false}},
     };
     for (const Case& c : cases) {
         const int* base = c.red ? colour_rule::redBase : colour_rule::blueBase;
-        const Widening w = widenToPass(base, c.offsets.v,
-                                       reinterpret_cast<const unsigned char*>(c.pixels.data()), c.pixels.size());
+        const Widening w =
+            widenToPass(base, c.offsets.v, reinterpret_cast<const unsigned char*>(c.pixels.data()), c.pixels.size());
         for (int k = 0; k < 6; ++k) {
             EXPECT_EQ(w.offsets[k], c.want.v[k]) << c.name << " offset " << k;
             EXPECT_EQ(w.changed[k], c.changed[k]) << c.name << " changed " << k;
@@ -249,14 +271,20 @@ TEST(CalibrationPanel, TextShowsRulesResultsCameraAndHover) {
     in.hoverB = 0;
     const PanelText t = panelText(in);
     const std::vector<std::string> wantRed = {
-        "red: 56 <= R <= 255, G <= 114, B <= 14",     "keys 1 2 3 4 5 6 up, q w e r t y down",
-        "offsets 0 10 5 -15 0 0",                     "mask 1234 px, 3 blobs, longest 310/250 pts",
-        "left out for area: 4 too small, 0 too large", "pixel G=120 fails G <= 114: '2' x2",
+        "red: 56 <= R <= 255, G <= 114, B <= 14",
+        "keys 1 2 3 4 5 6 up, q w e r t y down",
+        "offsets 0 10 5 -15 0 0",
+        "mask 1234 px, 3 blobs, longest 310/250 pts",
+        "left out for area: 4 too small, 0 too large",
+        "pixel G=120 fails G <= 114: '2' x2",
     };
     const std::vector<std::string> wantBlue = {
-        "blue: R <= 44, G <= 134, 36 <= B <= 255",     "keys a s d f g h up, z x c v b n down",
-        "offsets 0 0 5 0 0 -20",                       "mask 70000 px, 0 blobs, longest 0/250 pts",
-        "left out for area: 0 too small, 1 too large", "pixel R=200 fails R <= 44: 'a' x32",
+        "blue: R <= 44, G <= 134, 36 <= B <= 255",
+        "keys a s d f g h up, z x c v b n down",
+        "offsets 0 0 5 0 0 -20",
+        "mask 70000 px, 0 blobs, longest 0/250 pts",
+        "left out for area: 0 too small, 1 too large",
+        "pixel R=200 fails R <= 44: 'a' x32",
     };
     EXPECT_EQ(t.red, wantRed);
     EXPECT_EQ(t.blue, wantBlue);

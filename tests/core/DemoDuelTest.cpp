@@ -103,10 +103,27 @@ TEST(DemoDuel, EveryFrameIsByteIdenticalToTheReplayDemosFrame) {
 
 TEST(DemoDuel, RoundsHalvesToEvenLikeCvRound) {
     const double values[] = {
-        0.0, 0.5, 1.5, 2.5, 3.5, -0.5, -1.5, -2.5, -3.5,                      // halves go to the even neighbour
-        119.5, 120.5, 1e9 + 0.5, -1e9 - 0.5, 2147483646.5, -2147483647.5,    // also far from zero
-        0.49999999999999994, 2.4999999999, 2.5000000001, -2.5000000001,      // just off a half
-        17.25, -17.75,
+        0.0,
+        0.5,
+        1.5,
+        2.5,
+        3.5,
+        -0.5,
+        -1.5,
+        -2.5,
+        -3.5,  // halves go to the even neighbour
+        119.5,
+        120.5,
+        1e9 + 0.5,
+        -1e9 - 0.5,
+        2147483646.5,
+        -2147483647.5,  // also far from zero
+        0.49999999999999994,
+        2.4999999999,
+        2.5000000001,
+        -2.5000000001,  // just off a half
+        17.25,
+        -17.75,
     };
     for (double v : values) {
         EXPECT_EQ(roundHalfEven(v), cvRound(v)) << v;
@@ -182,7 +199,10 @@ std::vector<TriangleFamily> triangleFamilies() {
          [](std::mt19937& rng) {
              std::array<PixelPoint, 3> c{anyPoint(rng, -40, 360, 280), anyPoint(rng, -40, 360, 280),
                                          anyPoint(rng, -40, 360, 280)};
-             if (uniform(rng, 0, 1)) c[1].y = c[0].y; else c[1].x = c[0].x;
+             if (uniform(rng, 0, 1))
+                 c[1].y = c[0].y;
+             else
+                 c[1].x = c[0].x;
              std::swap(c[uniform(rng, 0, 2)], c[2]);
              return c;
          }},
@@ -192,13 +212,13 @@ std::vector<TriangleFamily> triangleFamilies() {
              const PixelPoint step{uniform(rng, -30, 30), uniform(rng, -30, 30)};
              const int m = uniform(rng, -3, 3), n = uniform(rng, -3, 3);
              switch (uniform(rng, 0, 2)) {
-             case 0:  // three corners on one line
-                 return std::array<PixelPoint, 3>{a, PixelPoint{a.x + m * step.x, a.y + m * step.y},
-                                                  PixelPoint{a.x + n * step.x, a.y + n * step.y}};
-             case 1:  // two corners the same
-                 return std::array<PixelPoint, 3>{a, a, PixelPoint{a.x + step.x, a.y + step.y}};
-             default:  // a single point
-                 return std::array<PixelPoint, 3>{a, a, a};
+                 case 0:  // three corners on one line
+                     return std::array<PixelPoint, 3>{a, PixelPoint{a.x + m * step.x, a.y + m * step.y},
+                                                      PixelPoint{a.x + n * step.x, a.y + n * step.y}};
+                 case 1:  // two corners the same
+                     return std::array<PixelPoint, 3>{a, a, PixelPoint{a.x + step.x, a.y + step.y}};
+                 default:  // a single point
+                     return std::array<PixelPoint, 3>{a, a, a};
              }
          }},
         {"corners on the picture's edges and just beyond", 320, 240, 20000,

@@ -42,8 +42,13 @@ TEST(Eyedropper, WidensTheClickedRuleAndWritesLikeTheKeys) {
     };
     const Case cases[] = {
         {"click before the view has a picture", win(210), win(30), 0, "", {0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0}},
-        {"left click on the patch", win(210), win(30), 0, "redAdj[1]: 10\nredAdj[2]: 5\nredAdj[3]: -15\n",
-         {0, 10, 5, -15, 0, 0}, {0, 0, 0, 0, 0, 0}},
+        {"left click on the patch",
+         win(210),
+         win(30),
+         0,
+         "redAdj[1]: 10\nredAdj[2]: 5\nredAdj[3]: -15\n",
+         {0, 10, 5, -15, 0, 0},
+         {0, 0, 0, 0, 0, 0}},
         {"the patch passes now", win(205), win(25), 0, "", {0, 10, 5, -15, 0, 0}, {0, 0, 0, 0, 0, 0}},
         {"right click on the blue box", win(240), win(130), 2, "", {0, 10, 5, -15, 0, 0}, {0, 0, 0, 0, 0, 0}},
         {"middle click on the backdrop", win(10), win(10), 1, "", {0, 10, 5, -15, 0, 0}, {0, 0, 0, 0, 0, 0}},
@@ -51,8 +56,13 @@ TEST(Eyedropper, WidensTheClickedRuleAndWritesLikeTheKeys) {
         {"above the camera area", 10, -3, 2, "", {0, 10, 5, -15, 0, 0}, {0, 0, 0, 0, 0, 0}},
         // The square around (278, 168) holds the blue box's corner and the
         // backdrop: the blue rule must take in (90, 140, 90) too.
-        {"right click on the blue box's corner", win(279), win(169), 2, "bluAdj[0]: 50\nbluAdj[1]: 10\n",
-         {0, 10, 5, -15, 0, 0}, {50, 10, 0, 0, 0, 0}},
+        {"right click on the blue box's corner",
+         win(279),
+         win(169),
+         2,
+         "bluAdj[0]: 50\nbluAdj[1]: 10\n",
+         {0, 10, 5, -15, 0, 0},
+         {50, 10, 0, 0, 0, 0}},
     };
     bool first = true;
     for (const Case& c : cases) {
@@ -100,7 +110,7 @@ TEST(Eyedropper, AClickPicksNothingThePanelHides) {
         const char* name;
         int cameraX, cameraY;  // the pointer moves here, then clicks
         int button;
-        bool sceneBefore;      // a display pass between the move and the click
+        bool sceneBefore;  // a display pass between the move and the click
         const char* console;
     };
     const Step steps[] = {

@@ -57,8 +57,8 @@ struct Picture {
             }
             std::sort(crossings.begin(), crossings.end());
             for (size_t i = 0; i + 1 < crossings.size(); i += 2) {
-                for (int column = static_cast<int>(std::ceil(crossings[i] - 0.5));
-                     column + 0.5 < crossings[i + 1]; ++column)
+                for (int column = static_cast<int>(std::ceil(crossings[i] - 0.5)); column + 0.5 < crossings[i + 1];
+                     ++column)
                     pixel(column, row, c);
             }
         }

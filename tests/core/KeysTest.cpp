@@ -42,12 +42,10 @@ TEST(KeysTest, ConsoleLines) {
         {"raise then lower prints 0, not -0", "1q", "redAdj[0]: 5\nredAdj[0]: 0\n"},
         {"lower past zero", "1qqq", "redAdj[0]: 5\nredAdj[0]: 0\nredAdj[0]: -5\nredAdj[0]: -10\n"},
         {"lower from zero and back", "nh", "bluAdj[5]: -5\nbluAdj[5]: 0\n"},
-        {"print all at start",
-         "[",
+        {"print all at start", "[",
          "redAdj[0]: 0\tbluAdj[0]: 0\nredAdj[1]: 0\tbluAdj[1]: 0\nredAdj[2]: 0\tbluAdj[2]: 0\n"
          "redAdj[3]: 0\tbluAdj[3]: 0\nredAdj[4]: 0\tbluAdj[4]: 0\nredAdj[5]: 0\tbluAdj[5]: 0\n"},
-        {"print all after changes",
-         "4444zz[",
+        {"print all after changes", "4444zz[",
          "redAdj[3]: 5\nredAdj[3]: 10\nredAdj[3]: 15\nredAdj[3]: 20\nbluAdj[0]: -5\nbluAdj[0]: -10\n"
          "redAdj[0]: 0\tbluAdj[0]: -10\nredAdj[1]: 0\tbluAdj[1]: 0\nredAdj[2]: 0\tbluAdj[2]: 0\n"
          "redAdj[3]: 20\tbluAdj[3]: 0\nredAdj[4]: 0\tbluAdj[4]: 0\nredAdj[5]: 0\tbluAdj[5]: 0\n"},

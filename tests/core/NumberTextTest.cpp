@@ -24,18 +24,45 @@ std::string printed(const char* format, int precision, double value) {
 
 std::vector<double> probeValues() {
     const double inf = std::numeric_limits<double>::infinity();
-    std::vector<double> values = {0.0, -0.0, 5.0, -5.0, -10.0, 185.0, 1000.0, 999999.0, 1000000.0, -1e6, 1234567.0,
-                                  0.1, 0.5, 2.5, 0.05, 0.15, 1e-5, 1e-4, 123.456, 59.5, 29.95, 1e21, -1e-300,
-                                  3.4028234663852886e38, 1.401298464324817e-45, inf, -inf,
-                                  std::numeric_limits<double>::quiet_NaN(), -std::numeric_limits<double>::quiet_NaN(),
-                                  1.5707963267948966, 0.12345678901234567, 160.3349609375};
+    std::vector<double> values = {0.0,
+                                  -0.0,
+                                  5.0,
+                                  -5.0,
+                                  -10.0,
+                                  185.0,
+                                  1000.0,
+                                  999999.0,
+                                  1000000.0,
+                                  -1e6,
+                                  1234567.0,
+                                  0.1,
+                                  0.5,
+                                  2.5,
+                                  0.05,
+                                  0.15,
+                                  1e-5,
+                                  1e-4,
+                                  123.456,
+                                  59.5,
+                                  29.95,
+                                  1e21,
+                                  -1e-300,
+                                  3.4028234663852886e38,
+                                  1.401298464324817e-45,
+                                  inf,
+                                  -inf,
+                                  std::numeric_limits<double>::quiet_NaN(),
+                                  -std::numeric_limits<double>::quiet_NaN(),
+                                  1.5707963267948966,
+                                  0.12345678901234567,
+                                  160.3349609375};
     std::mt19937_64 rng(11);
     std::uniform_real_distribution<double> exponent(-40.0, 40.0);
     for (int i = 0; i < 3000; ++i) {
         const double v = std::exp2(exponent(rng)) * (rng() % 2 ? 1.0 : -1.0);
         values.push_back(v);
         values.push_back(static_cast<double>(static_cast<float>(v)));  // the floats the game prints
-        values.push_back(std::round(v * 8.0) / 8.0);                     // ties at the last digit
+        values.push_back(std::round(v * 8.0) / 8.0);                   // ties at the last digit
     }
     return values;
 }

@@ -34,8 +34,11 @@ TEST(OffsetsTextTest, ReadsTwelveOffsetsOrNamesTheRule) {
     const std::array<int, 6> zeros{};
     const Case cases[] = {
         {"zeros", "0,0,0,0,0,0:0,0,0,0,0,0", zeros, zeros, ""},
-        {"signs, limits, leading zeros", "5,-10,0,1000,-1000,-0:0,0,20,0,-5,0005", {5, -10, 0, 1000, -1000, 0},
-         {0, 0, 20, 0, -5, 5}, ""},
+        {"signs, limits, leading zeros",
+         "5,-10,0,1000,-1000,-0:0,0,20,0,-5,0005",
+         {5, -10, 0, 1000, -1000, 0},
+         {0, 0, 20, 0, -5, 5},
+         ""},
         {"empty", "", zeros, zeros, kForm},
         {"one half only", "0,0,0,0,0,0", zeros, zeros, kForm},
         {"a lone number", "1005", zeros, zeros, kForm},
@@ -52,8 +55,7 @@ TEST(OffsetsTextTest, ReadsTwelveOffsetsOrNamesTheRule) {
         {"below the limit", "0,0,0,0,0,0:0,0,0,0,0,-1005", zeros, zeros, outOfRange("-1005")},
         {"far past, more digits than an int", "0,0,99999999999,0,0,0:0,0,0,0,0,0", zeros, zeros,
          outOfRange("99999999999")},
-        {"past the limit behind leading zeros", "0,0,0,0,0,0:00001005,0,0,0,0,0", zeros, zeros,
-         outOfRange("00001005")},
+        {"past the limit behind leading zeros", "0,0,0,0,0,0:00001005,0,0,0,0,0", zeros, zeros, outOfRange("00001005")},
         {"not a multiple of 5", "0,5,0,0,0,0:0,0,0,0,0,3", zeros, zeros,
          "3 is not a multiple of 5 (the adjust keys move by 5)"},
         {"the first problem in reading order", "0,-7,0,0,0,0:0,0,0,0,0,1005", zeros, zeros,
@@ -92,11 +94,17 @@ TEST(OffsetsTextTest, WritesTheOptionThatReadsBackToTheSameRules) {
         std::string option;
     } cases[] = {
         {"zeros", {0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0}, "--offsets 0,0,0,0,0,0:0,0,0,0,0,0"},
-        {"key steps and a negative zero", {-0.0f, 5, -10, 15, 0, -300}, {0, 0, 20, 0, -5, 0},
+        {"key steps and a negative zero",
+         {-0.0f, 5, -10, 15, 0, -300},
+         {0, 0, 20, 0, -5, 0},
          "--offsets 0,5,-10,15,0,-300:0,0,20,0,-5,0"},
-        {"at the limits", {1000, -1000, 0, 0, 0, 0}, {0, 0, 0, 0, -1000, 1000},
+        {"at the limits",
+         {1000, -1000, 0, 0, 0, 0},
+         {0, 0, 0, 0, -1000, 1000},
          "--offsets 1000,-1000,0,0,0,0:0,0,0,0,-1000,1000"},
-        {"past the limits, written at them", {1005, -2000, 0, 0, 0, 1e6f}, {-1e6f, 0, 0, 0, 0, 5000},
+        {"past the limits, written at them",
+         {1005, -2000, 0, 0, 0, 1e6f},
+         {-1e6f, 0, 0, 0, 0, 5000},
          "--offsets 1000,-1000,0,0,0,1000:-1000,0,0,0,0,1000"},
     };
     for (const Case& c : cases) {

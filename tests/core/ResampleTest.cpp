@@ -49,9 +49,17 @@ struct Size {
 };
 
 const Size sizes[] = {
-    {"smaller", 160, 120}, {"same", 320, 240},     {"odd", 333, 197},        {"one pixel", 1, 1},
-    {"VGA", 640, 480},     {"full HD", 1920, 1080}, {"one more each way", 321, 241},
-    {"one less each way", 319, 239}, {"a column", 1, 500}, {"a row", 900, 1}, {"tall", 3, 1000},
+    {"smaller", 160, 120},
+    {"same", 320, 240},
+    {"odd", 333, 197},
+    {"one pixel", 1, 1},
+    {"VGA", 640, 480},
+    {"full HD", 1920, 1080},
+    {"one more each way", 321, 241},
+    {"one less each way", 319, 239},
+    {"a column", 1, 500},
+    {"a row", 900, 1},
+    {"tall", 3, 1000},
 };
 
 // Random bytes (OpenCV's generator, seeded by each test), so that any source
@@ -115,8 +123,8 @@ TEST(Resample, OneResamplerFollowsChangesOfSizeAndLayout) {
         const Layout& layout;
     };
     const Step steps[] = {
-        {{"VGA", 640, 480}, layouts[2]},    {{"VGA", 640, 480}, layouts[0]},  {{"VGA", 640, 480}, layouts[4]},
-        {{"odd", 333, 197}, layouts[4]},    {{"odd", 333, 197}, layouts[1]},  {{"tiny", 2, 3}, layouts[3]},
+        {{"VGA", 640, 480}, layouts[2]},       {{"VGA", 640, 480}, layouts[0]}, {{"VGA", 640, 480}, layouts[4]},
+        {{"odd", 333, 197}, layouts[4]},       {{"odd", 333, 197}, layouts[1]}, {{"tiny", 2, 3}, layouts[3]},
         {{"full HD", 1920, 1080}, layouts[2]}, {{"VGA", 640, 480}, layouts[2]},
     };
     cv::setRNGSeed(2);

@@ -289,8 +289,8 @@ TEST(SceneModel, PanelLinesAndPlaceFollowThePointer) {
         const PanelText& text = game.calibrationView.shownText();
         ASSERT_EQ(s.texts.size(), text.red.size() + text.blue.size() + text.common.size());
         size_t i = 0;
-        for (const auto& [lines, x, firstRow] : {std::tuple{&text.red, 5, 0}, std::tuple{&text.blue, 520, 0},
-                                                 std::tuple{&text.common, 5, 6}}) {
+        for (const auto& [lines, x, firstRow] :
+             {std::tuple{&text.red, 5, 0}, std::tuple{&text.blue, 520, 0}, std::tuple{&text.common, 5, 6}}) {
             for (size_t row = 0; row < lines->size(); ++row, ++i) {
                 EXPECT_EQ(s.texts[i].text, (*lines)[row]);
                 EXPECT_EQ(s.texts[i].x, float(x));

@@ -106,8 +106,8 @@ TEST(SegmentationIdentity, EveryBoundPairOfEveryChannel) {
                         for (int i = 0; i < pixelCount; ++i)
                             same = same && redGrey[i] == wantRed[3 * i] && blueGrey[i] == wantBlue[3 * i];
                         if (!same && ++mismatches <= 5)
-                            ADD_FAILURE() << "rule " << rule << " channel " << c << " offsets " << upper << ", "
-                                          << lower;
+                            ADD_FAILURE()
+                                << "rule " << rule << " channel " << c << " offsets " << upper << ", " << lower;
                     }
                 }
                 EXPECT_EQ(mismatches, 0);
@@ -140,7 +140,7 @@ TEST(SegmentationIdentity, RandomAndBoundaryFramesMatchTheLiteralPipeline) {
         for (float* adj : adjs) {
             for (int k = 0; k < 6; ++k) {
                 const int pick = static_cast<int>(rng() % 20);
-                adj[k] = pick < 12 ? 5.0f * (static_cast<int>(rng() % 21) - 10)
+                adj[k] = pick < 12   ? 5.0f * (static_cast<int>(rng() % 21) - 10)
                          : pick < 19 ? static_cast<float>(static_cast<int>(rng() % 401) - 200) / 8.0f
                                      : specials[rng() % 6];
             }
@@ -159,8 +159,8 @@ TEST(SegmentationIdentity, RandomAndBoundaryFramesMatchTheLiteralPipeline) {
         const bool crowded = f % 2 == 1;
         for (int i = 0; i < frameBytes; ++i) {
             const std::vector<int>& n = near[i % 3];
-            frame[i] = static_cast<unsigned char>(crowded && !n.empty() && rng() % 4 != 0 ? n[rng() % n.size()]
-                                                                                            : rng() % 256);
+            frame[i] =
+                static_cast<unsigned char>(crowded && !n.empty() && rng() % 4 != 0 ? n[rng() % n.size()] : rng() % 256);
         }
         for (int y = 0; y < height; ++y)
             std::memcpy(&padded[static_cast<size_t>(paddedStride) * y], &frame[3 * width * y], 3 * width);

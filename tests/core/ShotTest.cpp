@@ -76,7 +76,9 @@ TEST_F(ShotTest, ShotStepsAlongItsHeading) {
     } cases[] = {
         {"heading 0 moves right", {10, 20, 0.0f}, {25, 20, 0.0f}},
         {"heading pi/2 moves down", {10, 20, static_cast<float>(M_PI / 2)}, {10, 35, static_cast<float>(M_PI / 2)}},
-        {"heading pi moves left, off the image", {5, 20, static_cast<float>(M_PI)}, {-10, 20, static_cast<float>(M_PI)}},
+        {"heading pi moves left, off the image",
+         {5, 20, static_cast<float>(M_PI)},
+         {-10, 20, static_cast<float>(M_PI)}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -134,11 +136,10 @@ TEST_F(ShotTest, HitWindowIsAnOpenSquare) {
         float dx, dy;
         bool hit;
     } cases[] = {
-        {"30 in x misses", 30.0f, 0.0f, false},    {"30 in y misses", 0.0f, 30.0f, false},
-        {"-30 in x misses", -30.0f, 0.0f, false},  {"29.9 on both hits", 29.9f, 29.9f, true},
+        {"30 in x misses", 30.0f, 0.0f, false},       {"30 in y misses", 0.0f, 30.0f, false},
+        {"-30 in x misses", -30.0f, 0.0f, false},     {"29.9 on both hits", 29.9f, 29.9f, true},
         {"-29.9 on both hits", -29.9f, -29.9f, true}, {"corner of the square hits", 29.0f, -29.0f, true},
-        {"on the centroid hits", 0.0f, 0.0f, true},
-        {"NaN shot misses", std::nanf(""), 0.0f, false},
+        {"on the centroid hits", 0.0f, 0.0f, true},   {"NaN shot misses", std::nanf(""), 0.0f, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
