@@ -6,14 +6,14 @@
 #include <string>
 
 #include "tests/core/GameFixture.h"
+#include "tests/lib/EyedropperClicks.h"
 
 namespace {
 
 constexpr Colour kBackdrop{90, 140, 90};
 constexpr Colour kPatch{60, 110, 12};  // no rule passes it
 
-// Window pixel at the centre of camera pixel c.
-int win(int c) { return static_cast<int>(std::floor((c + 0.5f) * 3.2f)); }
+constexpr auto win = camduel::fixtures::windowPixelAt;
 
 Picture fixturePicture() {
     Picture p;
@@ -34,38 +34,8 @@ TEST(Eyedropper, WidensTheClickedRuleAndWritesLikeTheKeys) {
     game.step(fixturePicture().view());
     game.keyPressed('\t');
 
-    struct Case {
-        const char* name;
-        int windowX, windowY, button;
-        const char* console;
-        float red[6], blue[6];  // offsets afterwards
-    };
-    const Case cases[] = {
-        {"click before the view has a picture", win(210), win(30), 0, "", {0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0}},
-        {"left click on the patch",
-         win(210),
-         win(30),
-         0,
-         "redAdj[1]: 10\nredAdj[2]: 5\nredAdj[3]: -15\n",
-         {0, 10, 5, -15, 0, 0},
-         {0, 0, 0, 0, 0, 0}},
-        {"the patch passes now", win(205), win(25), 0, "", {0, 10, 5, -15, 0, 0}, {0, 0, 0, 0, 0, 0}},
-        {"right click on the blue box", win(240), win(130), 2, "", {0, 10, 5, -15, 0, 0}, {0, 0, 0, 0, 0, 0}},
-        {"middle click on the backdrop", win(10), win(10), 1, "", {0, 10, 5, -15, 0, 0}, {0, 0, 0, 0, 0, 0}},
-        {"right of the camera area", 1030, 10, 2, "", {0, 10, 5, -15, 0, 0}, {0, 0, 0, 0, 0, 0}},
-        {"above the camera area", 10, -3, 2, "", {0, 10, 5, -15, 0, 0}, {0, 0, 0, 0, 0, 0}},
-        // The square around (278, 168) holds the blue box's corner and the
-        // backdrop: the blue rule must take in (90, 140, 90) too.
-        {"right click on the blue box's corner",
-         win(279),
-         win(169),
-         2,
-         "bluAdj[0]: 50\nbluAdj[1]: 10\n",
-         {0, 10, 5, -15, 0, 0},
-         {50, 10, 0, 0, 0, 0}},
-    };
     bool first = true;
-    for (const Case& c : cases) {
+    for (const camduel::fixtures::EyedropperClick& c : camduel::fixtures::eyedropperClicks()) {
         SCOPED_TRACE(c.name);
         const InputResult result = game.pointerPressed(c.windowX, c.windowY, button(c.button));
         EXPECT_EQ(consoleText(result), c.console);

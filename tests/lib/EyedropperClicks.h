@@ -1,0 +1,56 @@
+#pragma once
+
+// The eyedropper's clicks on the calibration fixture picture, in order, with
+// what each writes and the offsets after it: one table for the core game's
+// test and for the desktop window's, so both hold the same behaviour. The
+// picture: backdrop (90, 140, 90), a red box at (30, 50) 90x60, a small red
+// square at (150, 30), a blue box at (200, 100) 80x70 and a patch no rule
+// passes, (60, 110, 12), at (200, 20) 20x20.
+
+#include <cmath>
+
+namespace camduel::fixtures {
+
+// Window pixel at the centre of camera pixel c (3.2 window pixels each).
+inline int windowPixelAt(int c) { return static_cast<int>(std::floor((c + 0.5f) * 3.2f)); }
+
+struct EyedropperClick {
+    const char* name;
+    int windowX, windowY;
+    int button;  // GLUT's numbers: 0 left, 1 middle, 2 right
+    const char* console;
+    float red[6], blue[6];  // offsets afterwards
+};
+
+// The first click comes before the view has shown a picture; the view is
+// drawn after it, so every later click picks from the frame.
+inline const EyedropperClick (&eyedropperClicks())[8] {
+    const auto win = windowPixelAt;
+    static const EyedropperClick clicks[8] = {
+        {"click before the view has a picture", win(210), win(30), 0, "", {0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0}},
+        {"left click on the patch",
+         win(210),
+         win(30),
+         0,
+         "redAdj[1]: 10\nredAdj[2]: 5\nredAdj[3]: -15\n",
+         {0, 10, 5, -15, 0, 0},
+         {0, 0, 0, 0, 0, 0}},
+        {"the patch passes now", win(205), win(25), 0, "", {0, 10, 5, -15, 0, 0}, {0, 0, 0, 0, 0, 0}},
+        {"right click on the blue box", win(240), win(130), 2, "", {0, 10, 5, -15, 0, 0}, {0, 0, 0, 0, 0, 0}},
+        {"middle click on the backdrop", win(10), win(10), 1, "", {0, 10, 5, -15, 0, 0}, {0, 0, 0, 0, 0, 0}},
+        {"right of the camera area", 1030, 10, 2, "", {0, 10, 5, -15, 0, 0}, {0, 0, 0, 0, 0, 0}},
+        {"above the camera area", 10, -3, 2, "", {0, 10, 5, -15, 0, 0}, {0, 0, 0, 0, 0, 0}},
+        // The square around (278, 168) holds the blue box's corner and the
+        // backdrop: the blue rule must take in (90, 140, 90) too.
+        {"right click on the blue box's corner",
+         win(279),
+         win(169),
+         2,
+         "bluAdj[0]: 50\nbluAdj[1]: 10\n",
+         {0, 10, 5, -15, 0, 0},
+         {50, 10, 0, 0, 0, 0}},
+    };
+    return clicks;
+}
+
+}  // namespace camduel::fixtures
