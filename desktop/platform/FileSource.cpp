@@ -43,7 +43,18 @@ bool FileSource::open(int, int) {
 bool FileSource::read(cv::Mat& bgrFrame) {
     if (!capture.isOpened()) return false;
     if (pacing == Pacing::SourceFrameRate) pacer.waitForFrame();
-    if (!capture.read(decoded) || decoded.empty()) {
+    bool decodedOne = false;
+    try {
+        decodedOne = capture.read(decoded) && !decoded.empty();
+    } catch (const cv::Exception&) {
+        // The FFmpeg reader throws for some damaged streams (a decoded
+        // picture whose rows are shorter than its width) instead of failing
+        // the read: that frame is unreadable, and the source ends there.
+        endReason = "frame " + std::to_string(framesRead) + " unreadable (the decoder failed on it)";
+        capture.release();
+        return false;
+    }
+    if (!decodedOne) {
         // The sequence reader counts its files when it opens, and a video's
         // header gives its length: a read that fails before the last frame is
         // a file that could not be decoded or a video cut short.

@@ -18,7 +18,8 @@
 // sequence also counts as broken off, not ended, when it stops at a number
 // while a file with a higher number of the same pattern is in its folder:
 // failure() then names the first number missing ("frame N missing"), or the
-// file there that is no picture ("frame N unreadable").
+// file there that is no picture ("frame N unreadable"). A frame on which the
+// decoder throws ends the source the same way ("frame N unreadable").
 //
 // Relies on OpenCV videoio (image-sequence reader, the FFmpeg back end),
 // FileNames and FramePacer. Limits on Linux: which video formats open depends

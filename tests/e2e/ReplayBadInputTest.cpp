@@ -118,6 +118,14 @@ TEST(ReplayBadInputTest, EachEndsInTimeWithItsStatusAndMessage) {
              return std::vector<std::string>{d + "/empty.avi", "--headless"};
          },
          2, "cannot read any frame", 0},
+        // A damaged stream on which OpenCV's FFmpeg reader throws rather than
+        // failing the read (the program used to end on the exception).
+        {"video the decoder throws on",
+         [](const std::string&) {
+             return std::vector<std::string>{std::string(CAMDUEL_SOURCE_DIR) + "/tests/platform/damaged-rows.avi",
+                                             "--headless"};
+         },
+         2, "cannot read any frame", 0},
         {"truncated PNG inside a sequence",
          [](const std::string& d) {
              const std::string png = pngOf(redBlockPicture(320, 240));

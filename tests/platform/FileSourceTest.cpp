@@ -192,4 +192,20 @@ TEST_F(Recording, SequenceStoppingBeforeALaterFileIsBrokenOff) {
     }
 }
 
+// A damaged stream (kept from a fuzz finding) on which OpenCV's FFmpeg reader
+// throws from its read, for a decoded picture whose rows are shorter than its
+// width: the frame counts as unreadable and the source ends, as for any frame
+// that cannot be decoded, instead of the exception ending the program.
+TEST(DamagedRecording, AFrameTheDecoderThrowsOnEndsTheSource) {
+    FileSource source(std::string(CAMDUEL_TEST_DATA) + "/damaged-rows.avi", FileSource::Pacing::AsFastAsAsked);
+    ASSERT_TRUE(source.open(320, 240));
+    cv::Mat frame;
+    bool delivered = true;
+    EXPECT_NO_THROW(delivered = source.read(frame));
+    EXPECT_FALSE(delivered);
+    EXPECT_EQ(source.failure(), "frame 0 unreadable (the decoder failed on it)");
+    EXPECT_NO_THROW(delivered = source.read(frame));
+    EXPECT_FALSE(delivered) << "the source stays ended";
+}
+
 }  // namespace
