@@ -22,8 +22,13 @@ export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
 
 # --- native build and the frame
 if [ ! -f "$root/build/CMakeCache.txt" ]; then
+    # ccache where the machine has it; the build is the same without.
+    launcher=()
+    if command -v ccache >/dev/null; then
+        launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+    fi
     CCACHE_BASEDIR=$(dirname "$root") cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=Release \
-        -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCAMDUEL_BENCH=ON >/dev/null
+        "${launcher[@]}" -DCAMDUEL_BENCH=ON >/dev/null
 elif ! grep -q '^CAMDUEL_BENCH:BOOL=ON' "$root/build/CMakeCache.txt"; then
     # A build configured without the benchmarks gets them.
     cmake -S "$root" -B "$root/build" -DCAMDUEL_BENCH=ON >/dev/null
