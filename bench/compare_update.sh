@@ -18,8 +18,13 @@ baseTree=${BASE_TREE:-"$here-base-$base"}
 configureAndBuild() {
     local tree=$1
     if [ ! -f "$tree/build/CMakeCache.txt" ]; then
+        # ccache where the machine has it; the build is the same without.
+        local launcher=()
+        if command -v ccache >/dev/null; then
+            launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+        fi
         CCACHE_BASEDIR=$(dirname "$tree") cmake -S "$tree" -B "$tree/build" -DCMAKE_BUILD_TYPE=Release \
-            -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCAMDUEL_BENCH=ON >/dev/null
+            "${launcher[@]}" -DCAMDUEL_BENCH=ON >/dev/null
     elif ! grep -q '^CAMDUEL_BENCH:BOOL=ON' "$tree/build/CMakeCache.txt"; then
         # A build configured without the benchmarks gets them.
         cmake -S "$tree" -B "$tree/build" -DCAMDUEL_BENCH=ON >/dev/null
