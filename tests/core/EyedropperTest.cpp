@@ -76,27 +76,10 @@ TEST(Eyedropper, AClickPicksNothingThePanelHides) {
     game.pointerMoved(win(10), win(10));
     game.scene(DisplayFacts{true, {}, 0.0});  // the panel along the bottom
 
-    struct Step {
-        const char* name;
-        int cameraX, cameraY;  // the pointer moves here, then clicks
-        int button;
-        bool sceneBefore;  // a display pass between the move and the click
-        const char* console;
-    };
-    const Step steps[] = {
-        {"on the bottom patch before the panel has moved away", 110, 230, 0, false, ""},
-        {"on the bottom patch after the panel moved to the top", 110, 230, 0, true,
-         "redAdj[1]: 10\nredAdj[2]: 5\nredAdj[3]: -15\n"},
-        {"on the top patch before the panel has moved away", 120, 10, 2, false, ""},
-        {"row 45, partly under the panel along the top", 220, 45, 2, false, ""},
-        // The square around (220, 46) spans rows 44..48: only 46..48 are on show.
-        {"row 46, just below the panel along the top", 220, 46, 2, false, "bluAdj[0]: 20\nbluAdj[5]: -45\n"},
-        {"on the top patch after the panel moved to the bottom", 120, 10, 2, true, "bluAdj[1]: 50\n"},
-    };
-    for (const Step& step : steps) {
+    for (const camduel::fixtures::ClickBesideThePanel& step : camduel::fixtures::clicksBesideThePanel()) {
         SCOPED_TRACE(step.name);
         game.pointerMoved(win(step.cameraX), win(step.cameraY));
-        if (step.sceneBefore) game.scene(DisplayFacts{});
+        if (step.displayBefore) game.scene(DisplayFacts{});
         EXPECT_EQ(consoleText(game.pointerPressed(win(step.cameraX), win(step.cameraY), button(step.button))),
                   step.console);
     }

@@ -53,4 +53,31 @@ inline const EyedropperClick (&eyedropperClicks())[8] {
     return clicks;
 }
 
+// Clicks beside the panel, which lies along the bottom, then moves to the top
+// while the pointer is in the lower half (and back): a click picks only rows
+// on show in the scene as last built. The picture: backdrop, the patch at
+// (100, 225) 40x15 and at (200, 46) 40x15, a green box at (100, 0) 40x20 and
+// a yellow-green strip at (200, 40) 40x6.
+struct ClickBesideThePanel {
+    const char* name;
+    int cameraX, cameraY;  // the pointer moves here, then clicks
+    int button;            // GLUT's numbers: 0 left, 2 right
+    bool displayBefore;    // a display pass between the move and the click
+    const char* console;
+};
+
+inline const ClickBesideThePanel (&clicksBesideThePanel())[6] {
+    static const ClickBesideThePanel clicks[6] = {
+        {"on the bottom patch before the panel has moved away", 110, 230, 0, false, ""},
+        {"on the bottom patch after the panel moved to the top", 110, 230, 0, true,
+         "redAdj[1]: 10\nredAdj[2]: 5\nredAdj[3]: -15\n"},
+        {"on the top patch before the panel has moved away", 120, 10, 2, false, ""},
+        {"row 45, partly under the panel along the top", 220, 45, 2, false, ""},
+        // The square around (220, 46) spans rows 44..48: only 46..48 are on show.
+        {"row 46, just below the panel along the top", 220, 46, 2, false, "bluAdj[0]: 20\nbluAdj[5]: -45\n"},
+        {"on the top patch after the panel moved to the bottom", 120, 10, 2, true, "bluAdj[1]: 50\n"},
+    };
+    return clicks;
+}
+
 }  // namespace camduel::fixtures
