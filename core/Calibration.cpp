@@ -10,7 +10,7 @@ namespace {
 
 constexpr char channelNames[3] = {'R', 'G', 'B'};
 constexpr float step = 5.0f;
-// Beyond this many presses a key is of no practical use, and the arithmetic
+// Beyond this many presses a control is of no practical use, and the arithmetic
 // below stays far inside the range where float steps of 5 are exact.
 constexpr double maxPresses = 1.0e6;
 
@@ -19,16 +19,13 @@ bool holdsWith(const int base[comparisonCount], int k, float offset, int value) 
     return colour_rule::isUpper(k) ? value < colour_rule::upperLimit(b) : value > colour_rule::lowerLimit(b);
 }
 
-// The offset after n presses of the key that widens comparison k.
+// The offset after n presses of the control that widens comparison k.
 float offsetAfter(int k, float offset, long presses) {
     const float moved = step * static_cast<float>(presses);
     return colour_rule::isUpper(k) ? offset + moved : offset - moved;
 }
 
 }  // namespace
-
-RuleKeys redKeys() { return RuleKeys{colour_rule::redBase, redRaiseKeys, redLowerKeys}; }
-RuleKeys blueKeys() { return RuleKeys{colour_rule::blueBase, blueRaiseKeys, blueLowerKeys}; }
 
 std::string limitsText(const colour_rule::ColourRule& rule) {
     std::string text;
@@ -73,22 +70,22 @@ long pressesToHold(const int base[comparisonCount], const float offsets[comparis
     return -1;
 }
 
-Verdict judgePixel(const RuleKeys& rule, const float offsets[comparisonCount], int r, int g, int b) {
+Verdict judgePixel(const int base[comparisonCount], const float offsets[comparisonCount], int r, int g, int b) {
     Verdict v;
-    const colour_rule::ColourRule limits(rule.base, offsets);
+    const colour_rule::ColourRule limits(base, offsets);
     v.failing = limits.firstFailure(r, g, b);
     if (v.failing < 0) return v;
     const int channels[3] = {r, g, b};
     const int k = v.failing;
     v.value = channels[colour_rule::channelOf(k)];
-    v.bound = colour_rule::bound(rule.base, offsets, k);
+    v.bound = colour_rule::bound(base, offsets, k);
     v.edge = colour_rule::isUpper(k) ? limits.limit[k] - 1 : limits.limit[k] + 1;
-    v.key = colour_rule::isUpper(k) ? rule.raiseKeys[k] : rule.lowerKeys[k];
-    v.presses = pressesToHold(rule.base, offsets, k, v.value);
+    v.raise = colour_rule::isUpper(k);
+    v.presses = pressesToHold(base, offsets, k, v.value);
     return v;
 }
 
-std::string verdictText(const Verdict& verdict) {
+std::string verdictText(const Verdict& verdict, const std::string& control) {
     if (verdict.failing < 0) return "passes";
     const int k = verdict.failing;
     const char channel = channelNames[colour_rule::channelOf(k)];
@@ -103,7 +100,7 @@ std::string verdictText(const Verdict& verdict) {
         text += " fails " + edge + " <= " + channel + ": ";
     }
     if (verdict.presses < 0) return text + "no key fixes it";
-    return text + "'" + verdict.key + "' x" + std::to_string(verdict.presses);
+    return text + control + " x" + std::to_string(verdict.presses);
 }
 
 bool Widening::anyChanged() const {

@@ -2,11 +2,11 @@
 
 // What the calibration view tells the player about a colour rule, worked out
 // without any drawing: the rule's effective limits as text, why a pixel fails
-// it and which key fixes that, and how far the offsets must move so that a
-// set of picked pixels passes (the eyedropper).
+// it and which offset's control fixes that, and how far the offsets must
+// move so that a set of picked pixels passes (the eyedropper).
 //
-// Provides: the adjust and reset keys, limitsText, pressesToHold,
-// judgePixel and verdictText, widenToPass.
+// Provides: limitsText, pressesToHold, judgePixel and verdictText,
+// widenToPass.
 // Relies on: core/ColourRule and the C++17 library.
 // Limits: pure functions of their arguments; the live offsets belong to the
 // game.
@@ -22,24 +22,6 @@ namespace calibration {
 
 constexpr int comparisonCount = colour_rule::comparisonCount;
 
-// The adjust keys: one raises offset k by 5, the other lowers it by 5.
-constexpr char redRaiseKeys[comparisonCount] = {'1', '2', '3', '4', '5', '6'};
-constexpr char redLowerKeys[comparisonCount] = {'q', 'w', 'e', 'r', 't', 'y'};
-constexpr char blueRaiseKeys[comparisonCount] = {'a', 's', 'd', 'f', 'g', 'h'};
-constexpr char blueLowerKeys[comparisonCount] = {'z', 'x', 'c', 'v', 'b', 'n'};
-// Sets all twelve offsets back to 0; only while the calibration view is on.
-constexpr char resetKey = '0';
-
-// One player's rule as the keys see it: the base values, the live offsets and
-// the keys that move them.
-struct RuleKeys {
-    const int* base;
-    const char* raiseKeys;
-    const char* lowerKeys;
-};
-RuleKeys redKeys();
-RuleKeys blueKeys();
-
 // The pixels a rule lets through, channel by channel, e.g.
 // "71 <= R <= 255, G <= 104, B <= 9": inclusive limits on byte values, the
 // notation the hover verdict uses too. A channel whose limits exclude no byte
@@ -48,8 +30,9 @@ RuleKeys blueKeys();
 // passes "everything passes".
 std::string limitsText(const colour_rule::ColourRule& rule);
 
-// Presses of one adjust key that make comparison k hold for a channel value:
-// the raise key for an upper limit, the lower key for a lower limit. 0 when
+// Presses of one adjust control that make comparison k hold for a channel
+// value: the raise control for an upper limit, the lower one for a lower
+// limit. 0 when
 // it holds already; -1 when no number of presses gets there (an offset that
 // is NaN or infinite, or so large that adding 5 no longer changes it).
 long pressesToHold(const int base[comparisonCount], const float offsets[comparisonCount], int k, int value);
@@ -62,14 +45,15 @@ struct Verdict {
     int edge = 0;        // the last byte value it lets through: the largest for an
                          // upper limit, the smallest for a lower one; outside
                          // 0..255 when it lets no byte through
-    char key = 0;        // the key that moves the bound towards the value
-    long presses = 0;    // how many presses make the comparison hold, -1: none do
+    bool raise = false;  // raising offset `failing` moves the bound towards the value
+    long presses = 0;    // how many steps make the comparison hold, -1: none do
 };
-Verdict judgePixel(const RuleKeys& rule, const float offsets[comparisonCount], int r, int g, int b);
-// "passes", or the failing limit as limitsText writes it, e.g.
-// "G=120 fails G <= 104: '2' x4", "R=70 fails 71 <= R: 'r' x1" or
-// "B=3 fails, no B passes: '3' x1".
-std::string verdictText(const Verdict& verdict);
+Verdict judgePixel(const int base[comparisonCount], const float offsets[comparisonCount], int r, int g, int b);
+// "passes", or the failing limit as limitsText writes it, followed by the
+// control that fixes it as the front end names it (`control`, e.g. "'2'")
+// and the presses: "G=120 fails G <= 104: '2' x4", "R=70 fails 71 <= R:
+// 'r' x1" or "B=3 fails, no B passes: '3' x1".
+std::string verdictText(const Verdict& verdict, const std::string& control);
 
 // The eyedropper: offsets that let every one of `count` RGB pixels (three
 // bytes each) pass. Only the offsets whose bound excludes some pixel move,

@@ -23,22 +23,14 @@ std::string offsetsText(const float* offsets) {
     return text;
 }
 
-// The six keys, in offset order, each named as typed: "1 2 3 4 5 6".
-std::string keyNames(const char* keys) {
-    std::string names;
-    for (int k = 0; k < calibration::comparisonCount; ++k) {
-        if (k) names += ' ';
-        names += keys[k];
-    }
-    return names;
-}
-
-std::vector<std::string> playerColumn(const char* name, const calibration::RuleKeys& keys, const float* offsets,
-                                      const PlayerStats& stats, const PanelInput& input) {
+std::vector<std::string> playerColumn(PlayerId id, const float* offsets, const PlayerStats& stats,
+                                      const PanelInput& input) {
+    const PlayerTraits& player = traitsOf(id);
+    const PanelWords& words = *input.words;
     std::vector<std::string> lines;
-    const colour_rule::ColourRule rule(keys.base, offsets);
-    lines.push_back(std::string(name) + ": " + calibration::limitsText(rule));
-    lines.push_back("keys " + keyNames(keys.raiseKeys) + " up, " + keyNames(keys.lowerKeys) + " down");
+    const colour_rule::ColourRule rule(player.ruleBase, offsets);
+    lines.push_back(std::string(player.name) + ": " + calibration::limitsText(rule));
+    lines.push_back(words.controlsLine[indexOf(id)]);
     lines.push_back("offsets " + offsetsText(offsets));
     lines.push_back("mask " + std::to_string(stats.maskPixels) + " px, " + std::to_string(stats.blobsFound) +
                     (stats.blobsFound == 1 ? " blob" : " blobs") + ", longest " + std::to_string(stats.longestOutline) +
@@ -46,8 +38,14 @@ std::vector<std::string> playerColumn(const char* name, const calibration::RuleK
     lines.push_back("left out for area: " + std::to_string(stats.tooSmall) + " too small, " +
                     std::to_string(stats.tooLarge) + " too large");
     if (input.hovering) {
-        const calibration::Verdict v = calibration::judgePixel(keys, offsets, input.hoverR, input.hoverG, input.hoverB);
-        lines.push_back("pixel " + calibration::verdictText(v));
+        const calibration::Verdict v =
+            calibration::judgePixel(player.ruleBase, offsets, input.hoverR, input.hoverG, input.hoverB);
+        const std::string* control = nullptr;
+        if (v.failing >= 0) {
+            const auto& controls = v.raise ? words.raiseControl : words.lowerControl;
+            control = &controls[indexOf(id)][v.failing];
+        }
+        lines.push_back("pixel " + calibration::verdictText(v, control != nullptr ? *control : std::string()));
     } else {
         lines.push_back("pixel: -");
     }
@@ -57,9 +55,13 @@ std::vector<std::string> playerColumn(const char* name, const calibration::RuleK
 }  // namespace
 
 PanelText panelText(const PanelInput& input) {
+    static const PanelWords noWords;
+    PanelInput in = input;
+    if (in.words == nullptr) in.words = &noWords;
+    const PanelWords& words = *in.words;
     PanelText text;
-    text.red = playerColumn("red", calibration::redKeys(), input.redOffsets, input.red, input);
-    text.blue = playerColumn("blue", calibration::blueKeys(), input.blueOffsets, input.blue, input);
+    text.red = playerColumn(PlayerId::red, in.redOffsets, in.red, in);
+    text.blue = playerColumn(PlayerId::blue, in.blueOffsets, in.blue, in);
     std::string camera = "camera " + input.camera.device + " " + std::to_string(input.camera.width) + "x" +
                          std::to_string(input.camera.height) + " " + fixedNumber(input.camera.framesPerSecond, 1) +
                          " fps, display " + fixedNumber(input.displayPassesPerSecond, 1) + " passes/s";
@@ -69,12 +71,11 @@ PanelText panelText(const PanelInput& input) {
     if (input.hovering) {
         text.common.push_back("pixel (" + std::to_string(input.hoverX) + ", " + std::to_string(input.hoverY) + "): R " +
                               std::to_string(input.hoverR) + " G " + std::to_string(input.hoverG) + " B " +
-                              std::to_string(input.hoverB) + "; left click widens red, right click blue");
+                              std::to_string(input.hoverB) + words.pickHint);
     } else {
-        text.common.push_back("point at the picture to read a pixel; Tab returns to the game");
+        text.common.push_back(words.pointHint);
     }
-    text.common.push_back("to start with these offsets: " + offsetsOption(input.redOffsets, input.blueOffsets) +
-                          "; press " + calibration::resetKey + " to reset them all");
+    text.common.push_back(words.startBefore + camduel::offsetsText(input.redOffsets, input.blueOffsets) + words.startAfter);
     return text;
 }
 

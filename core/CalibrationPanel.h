@@ -1,21 +1,25 @@
 #pragma once
 
 // The calibration view's text panel as words: for each player the rule's
-// limits, the keys that move it, its offsets, what the last frame gave and
-// the verdict on the pixel pointed at; then lines across the window with the
-// camera's facts, the pixel read-out and the --offsets option to start with.
+// limits, the controls that move it, its offsets, what the last frame gave
+// and the verdict on the pixel pointed at; then lines across the window with
+// the camera's facts, the pixel read-out and how to start with these
+// offsets. The facts are the game's; the words that name gestures (keys,
+// clicks, buttons, the start-up option) are the front end's, PanelWords.
 //
-// Provides: CameraFacts, PlayerStats, PanelInput, PanelText, panelText and
-// outlineStats.
+// Provides: CameraFacts, PlayerStats, PanelWords, PanelInput, PanelText,
+// panelText and outlineStats.
 // Relies on: core/Calibration, core/OffsetsText, core/NumberText and the
 // C++17 library.
 // Limits: text only; where the lines go is the view's business
 // (core/CalibrationView.h).
 
+#include <array>
 #include <string>
 #include <vector>
 
 #include "core/BlobFinder.h"
+#include "core/Player.h"
 
 namespace camduel::core {
 
@@ -37,11 +41,29 @@ struct PlayerStats {
     int tooLarge = 0;
 };
 
+// How a front end names its gestures in the panel. Each player's entries are
+// indexed by PlayerId.
+struct PanelWords {
+    // The control that raises or lowers offset k, as the pixel verdict names
+    // it: "'2'" gives "G=120 fails G <= 104: '2' x4".
+    std::array<std::array<std::string, colour_rule::comparisonCount>, playerCount> raiseControl, lowerControl;
+    // The line under the player's limits: "keys 1 2 3 4 5 6 up, q w e r t y down".
+    std::array<std::string, playerCount> controlsLine;
+    // After the read-out of the pixel pointed at: "; left click widens red, ...".
+    std::string pickHint;
+    // With no pixel pointed at: "point at the picture to read a pixel; ...".
+    std::string pointHint;
+    // Around the offsets' text (offsetsText) in the last line: "to start
+    // with these offsets: --offsets " and "; press 0 to reset them all".
+    std::string startBefore, startAfter;
+};
+
 // Everything the panel shows, in plain values.
 struct PanelInput {
     const float* redOffsets = nullptr;
     const float* blueOffsets = nullptr;
     PlayerStats red, blue;
+    const PanelWords* words = nullptr;
     CameraFacts camera;
     double displayPassesPerSecond = 0.0;
     bool hovering = false;  // the mouse is over a camera pixel of the frame on screen

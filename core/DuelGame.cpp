@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <iterator>
 
 #include "core/Calibration.h"
 #include "core/ColourRule.h"
@@ -20,184 +19,232 @@ constexpr double hitDistance = 30.0;
 static_assert(2 + 2 * DuelGame::maxBlobs <= StepSounds::capacity,
               "a step starts two lasers and at most one explosion per blob");
 
+bool isGameSized(const ConstMaskView& mask) {
+    return mask.pixels != nullptr && mask.width == DuelGame::frameWidth && mask.height == DuelGame::frameHeight &&
+           mask.rowStride >= DuelGame::frameWidth;
+}
+
+// The bits of two offsets differ (so -0 and 0 differ too, as they print
+// differently).
+bool sameOffsets(const Offsets& a, const Offsets& b) { return std::memcmp(a.data(), b.data(), sizeof(Offsets)) == 0; }
+
 }  // namespace
 
-DuelGame::DuelGame()
-    : redMask(framePixels, 0), blueMask(framePixels, 0), lastFrame(3 * static_cast<std::size_t>(framePixels), 0) {}
+DuelGame::DuelGame() : lastFrame_(3 * static_cast<std::size_t>(framePixels), 0) {}
 
 StepSounds DuelGame::step(const RgbView& frame) {
-    StepSounds sounds;
     if (frame.pixels == nullptr || frame.width != frameWidth || frame.height != frameHeight ||
         frame.rowStride < 3 * frameWidth) {
-        return sounds;
+        return StepSounds();
     }
     // The frame is kept for the calibration view's picture, read-out and
     // eyedropper.
     const std::size_t rowBytes = 3 * static_cast<std::size_t>(frameWidth);
     for (int y = 0; y < frameHeight; ++y)
-        std::memcpy(&lastFrame[rowBytes * static_cast<std::size_t>(y)], frame.pixels + y * frame.rowStride, rowBytes);
-    ++framesStepped;
+        std::memcpy(&lastFrame_[rowBytes * static_cast<std::size_t>(y)], frame.pixels + y * frame.rowStride, rowBytes);
+    segmentFrame(RgbView{lastFrame_.data(), frameWidth, frameHeight, static_cast<std::ptrdiff_t>(rowBytes)});
+    return stepOwnMasks();
+}
 
-    segmentFrame(RgbView{lastFrame.data(), frameWidth, frameHeight, static_cast<std::ptrdiff_t>(rowBytes)});
+StepSounds DuelGame::stepMasks(const ConstMaskView& redMask, const ConstMaskView& blueMask) {
+    if (!isGameSized(redMask) || !isGameSized(blueMask)) return StepSounds();
+    const ConstMaskView* given[playerCount] = {&redMask, &blueMask};
+    for (PlayerId id : playerIds) {
+        const ConstMaskView& from = *given[indexOf(id)];
+        std::uint8_t* to = mutablePlayer(id).mask_.data();
+        for (int y = 0; y < frameHeight; ++y) {
+            const std::uint8_t* row = from.pixels + y * from.rowStride;
+            for (int x = 0; x < frameWidth; ++x) *to++ = row[x] != 0 ? 255 : 0;
+        }
+    }
+    return stepOwnMasks();
+}
 
-    blueFinder.findBlobs(ConstMaskView{blueMask.data(), frameWidth, frameHeight, frameWidth}, minBlobArea, maxBlobArea,
-                         maxBlobs, /*findHoles=*/false, /*useApproximation=*/false);
-    redFinder.findBlobs(ConstMaskView{redMask.data(), frameWidth, frameHeight, frameWidth}, minBlobArea, maxBlobArea,
-                        maxBlobs, /*findHoles=*/false, /*useApproximation=*/false);
-
+StepSounds DuelGame::stepOwnMasks() {
+    StepSounds sounds;
+    ++framesStepped_;
+    // Blue is searched, aimed and advanced first; then the red shot is
+    // tested against blue's blobs before the blue shot against red's.
+    for (PlayerId id : {PlayerId::blue, PlayerId::red}) {
+        Player& p = mutablePlayer(id);
+        p.finder_.findBlobs(ConstMaskView{p.mask_.data(), frameWidth, frameHeight, frameWidth}, minBlobArea,
+                            maxBlobArea, maxBlobs, /*findHoles=*/false, /*useApproximation=*/false);
+    }
     // The outlines set aside are kept only while the view is on, so the game
     // does no extra work with it off.
-    blueAim = findAim(blueFinder.blobs, blueBlobs, calibrating ? &blueDropped : nullptr, aimBuffers);
-    redAim = findAim(redFinder.blobs, redBlobs, calibrating ? &redDropped : nullptr, aimBuffers);
-
-    advanceShot(blueShot, blueAim, false, sounds);
-    advanceShot(redShot, redAim, true, sounds);
-
-    testHits(blueBlobs, redShot, true, sounds);
-    testHits(redBlobs, blueShot, false, sounds);
+    for (PlayerId id : {PlayerId::blue, PlayerId::red}) {
+        Player& p = mutablePlayer(id);
+        p.aim_ = findAim(p.finder_.blobs, p.blobs_, calibrating_ ? &p.dropped_ : nullptr, aimBuffers);
+    }
+    advanceShot(PlayerId::blue, sounds);
+    advanceShot(PlayerId::red, sounds);
+    testHits(PlayerId::red, sounds);
+    testHits(PlayerId::blue, sounds);
     return sounds;
 }
 
 void DuelGame::segmentFrame(const RgbView& frame) {
+    segmentInto(frame, mutablePlayer(PlayerId::red).mask_.data(), mutablePlayer(PlayerId::blue).mask_.data());
+}
+
+void DuelGame::segmentInto(const RgbView& frame, std::uint8_t* redMask, std::uint8_t* blueMask) const {
     // Each rule is a box, so its six strict comparisons on byte values come
     // down to one inclusive range per channel; one vectorised pass then
     // writes both masks, with the same verdicts as comparing every pixel in
     // the rules' order, for any offsets.
     using namespace rule_segmentation;
-    const ChannelRanges red = rangesOf(colour_rule::ColourRule(colour_rule::redBase, redAdj));
-    const ChannelRanges blue = rangesOf(colour_rule::ColourRule(colour_rule::blueBase, bluAdj));
+    const ChannelRanges red = rangesOf(this->red().rule());
+    const ChannelRanges blue = rangesOf(this->blue().rule());
     if (frame.rowStride == 3 * frameWidth) {
-        segment(frame.pixels, framePixels, red, blue, Outputs{redMask.data(), blueMask.data(), nullptr, nullptr});
+        segment(frame.pixels, framePixels, red, blue, Outputs{redMask, blueMask, nullptr, nullptr});
         return;
     }
     for (int y = 0; y < frameHeight; ++y) {
         const std::size_t row = static_cast<std::size_t>(frameWidth) * static_cast<std::size_t>(y);
         segment(frame.pixels + y * frame.rowStride, frameWidth, red, blue,
-                Outputs{redMask.data() + row, blueMask.data() + row, nullptr, nullptr});
+                Outputs{redMask + row, blueMask + row, nullptr, nullptr});
     }
 }
 
-void DuelGame::advanceShot(Point& shot, const Point& aim, bool shooterIsRed, StepSounds& sounds) {
-    if (shotCountdown > 0) {
-        --shotCountdown;
-        const double heading = shot.z;
-        shot.x = shot.x + static_cast<float>(shotStepLength * std::cos(heading));
-        shot.y = shot.y + static_cast<float>(shotStepLength * std::sin(heading));
+void DuelGame::advanceShot(PlayerId shooter, StepSounds& sounds) {
+    Player& p = mutablePlayer(shooter);
+    if (shotCountdown_ > 0) {
+        --shotCountdown_;
+        const double heading = p.shot_.z;
+        p.shot_.x = p.shot_.x + static_cast<float>(shotStepLength * std::cos(heading));
+        p.shot_.y = p.shot_.y + static_cast<float>(shotStepLength * std::sin(heading));
         return;
     }
-    if (!isNoAim(aim)) sounds.add(shooterIsRed ? Sound::redLaser : Sound::blueLaser);
-    shotCountdown = shotSteps;
-    shot = aim;
+    if (!isNoAim(p.aim_)) sounds.add(p.traits().laser);
+    shotCountdown_ = shotSteps;
+    p.shot_ = p.aim_;
 }
 
-void DuelGame::testHits(const std::vector<Blob>& opponentBlobs, const Point& shot, bool shooterIsRed,
-                        StepSounds& sounds) {
-    bool& opponentHit = shooterIsRed ? blueHit : redHit;
+void DuelGame::testHits(PlayerId shooter, StepSounds& sounds) {
+    const Point& shot = player(shooter).shot_;
+    Player& opponent = mutablePlayer(opponentOf(shooter));
     // Every blob overwrites the flag, so it ends up telling whether the LAST
     // blob was hit, even when an earlier one was (its explosion still plays).
     // The flash follows that flag; with no blobs the flag keeps its value.
-    for (const Blob& blob : opponentBlobs) {
+    for (const Blob& blob : opponent.blobs_) {
         const double dx = std::fabs(static_cast<double>(blob.centroid.x) - static_cast<double>(shot.x));
         const double dy = std::fabs(static_cast<double>(blob.centroid.y) - static_cast<double>(shot.y));
         if (dx < hitDistance && dy < hitDistance) {
             sounds.add(Sound::explosion);
-            opponentHit = true;
+            opponent.hit_ = true;
         } else {
-            opponentHit = false;
+            opponent.hit_ = false;
         }
     }
 }
 
-std::string DuelGame::offsetLine(bool red, int index) const {
+std::string DuelGame::offsetLine(PlayerId id, int index) const {
     // The value as a standard output stream writes a float by default.
-    return std::string(red ? "redAdj[" : "bluAdj[") + std::to_string(index) +
-           "]: " + generalNumber((red ? redAdj : bluAdj)[index]);
+    const Player& p = player(id);
+    return std::string(p.traits().offsetsName) + "[" + std::to_string(index) +
+           "]: " + generalNumber(p.offsets_[static_cast<std::size_t>(index)]);
 }
 
-std::vector<std::string> DuelGame::allOffsetLines() const {
-    std::vector<std::string> lines;
-    for (int i = 0; i < 6; ++i) {
-        const std::string k = std::to_string(i);
-        lines.push_back("redAdj[" + k + "]: " + generalNumber(redAdj[i]) + "\tbluAdj[" + k +
-                        "]: " + generalNumber(bluAdj[i]));
-    }
-    return lines;
+std::string DuelGame::offsetPairLine(int index) const {
+    return offsetLine(PlayerId::red, index) + "\t" + offsetLine(PlayerId::blue, index);
 }
 
-InputResult DuelGame::keyPressed(int key) {
+DuelGame::OffsetsPair DuelGame::offsetsNow() const { return OffsetsPair{red().offsets_, blue().offsets_}; }
+
+void DuelGame::remember(const OffsetsPair& before) {
+    const OffsetsPair now = offsetsNow();
+    if (sameOffsets(now.red, before.red) && sameOffsets(now.blue, before.blue)) return;
+    offsetHistory.push_back(before);
+}
+
+InputResult DuelGame::adjustOffset(PlayerId id, int index, OffsetStep step) {
     InputResult result;
-    if (key == '\t') {
-        calibrating = !calibrating;
-        if (calibrating) {
-            // Nothing from an earlier time on: wait for the next frame.
-            calibrationView.forgetFrame();
-            redDropped.clear();
-            blueDropped.clear();
-        }
-        return result;
-    }
-    if (calibrating && key == calibration::resetKey) {
-        std::fill(std::begin(redAdj), std::end(redAdj), 0.0f);
-        std::fill(std::begin(bluAdj), std::end(bluAdj), 0.0f);
-        result.consoleLines = allOffsetLines();
-        return result;
-    }
+    if (index < 0 || index >= colour_rule::comparisonCount) return result;
+    const OffsetsPair before = offsetsNow();
+    mutablePlayer(id).offsets_[static_cast<std::size_t>(index)] += step == OffsetStep::raise ? offsetStep : -offsetStep;
+    remember(before);
+    result.consoleLines.push_back(offsetLine(id, index));
+    return result;
+}
 
-    for (int i = 0; i < 6; ++i) {
-        float* offset = nullptr;
-        bool red = false;
-        float step = 0.0f;
-        if (key == calibration::redRaiseKeys[i] || key == calibration::redLowerKeys[i]) {
-            offset = &redAdj[i];
-            red = true;
-            step = key == calibration::redRaiseKeys[i] ? 5.0f : -5.0f;
-        } else if (key == calibration::blueRaiseKeys[i] || key == calibration::blueLowerKeys[i]) {
-            offset = &bluAdj[i];
-            step = key == calibration::blueRaiseKeys[i] ? 5.0f : -5.0f;
-        }
-        if (offset != nullptr) {
-            *offset += step;
-            result.consoleLines.push_back(offsetLine(red, i));
-            return result;
-        }
-    }
+InputResult DuelGame::resetOffsets() {
+    if (!calibrating_) return InputResult();
+    const OffsetsPair before = offsetsNow();
+    for (Player& p : players) p.offsets_.fill(0.0f);
+    remember(before);
+    return printOffsets();
+}
 
-    if (key == '[') {
-        result.consoleLines = allOffsetLines();
-    } else if (key == 'p') {
-        result.openCameraSettings = true;
+InputResult DuelGame::printOffsets() const {
+    InputResult result;
+    for (int i = 0; i < colour_rule::comparisonCount; ++i) result.consoleLines.push_back(offsetPairLine(i));
+    return result;
+}
+
+InputResult DuelGame::undo() {
+    InputResult result;
+    if (offsetHistory.empty()) return result;
+    const OffsetsPair now = offsetsNow();
+    const OffsetsPair back = offsetHistory.back();
+    offsetHistory.pop_back();
+    mutablePlayer(PlayerId::red).offsets_ = back.red;
+    mutablePlayer(PlayerId::blue).offsets_ = back.blue;
+    for (int i = 0; i < colour_rule::comparisonCount; ++i) {
+        const std::size_t k = static_cast<std::size_t>(i);
+        const bool changed = std::memcmp(&now.red[k], &back.red[k], sizeof(float)) != 0 ||
+                             std::memcmp(&now.blue[k], &back.blue[k], sizeof(float)) != 0;
+        if (changed) result.consoleLines.push_back(offsetPairLine(i));
     }
     return result;
 }
 
+InputResult DuelGame::toggleCalibration() {
+    calibrating_ = !calibrating_;
+    if (calibrating_) {
+        // Nothing from an earlier time on: wait for the next frame.
+        calibrationView_.forgetFrame();
+        for (Player& p : players) p.dropped_.clear();
+    }
+    return InputResult();
+}
+
+InputResult DuelGame::askCameraSettings() {
+    InputResult result;
+    result.openCameraSettings = true;
+    return result;
+}
+
+void DuelGame::startWithOffsets(const Offsets& red, const Offsets& blue) {
+    mutablePlayer(PlayerId::red).offsets_ = red;
+    mutablePlayer(PlayerId::blue).offsets_ = blue;
+    offsetHistory.clear();
+}
+
 void DuelGame::pointerMoved(int windowX, int windowY) {
-    if (!calibrating) return;
-    hovering = true;
+    if (!calibrating_) return;
+    hovering_ = true;
     hoverWindowX = windowX;
     hoverWindowY = windowY;
 }
 
 // The pointer left the window: nothing is pointed at any more.
-void DuelGame::pointerExited() { hovering = false; }
+void DuelGame::pointerExited() { hovering_ = false; }
 
-InputResult DuelGame::pointerPressed(int windowX, int windowY, PointerButton button) {
-    if (!calibrating || (button != PointerButton::left && button != PointerButton::right)) return InputResult();
-    return eyedrop(windowX, windowY, button == PointerButton::left);
-}
-
-// The eyedropper widens the clicked player's rule just enough to pass the
-// pixels around the click, and writes each moved offset as its key would.
-InputResult DuelGame::eyedrop(int windowX, int windowY, bool red) {
+// The eyedropper widens the player's rule just enough to pass the pixels
+// around the point, and writes each moved offset as its adjust action would.
+InputResult DuelGame::pickColour(PlayerId id, int windowX, int windowY) {
     InputResult result;
-    if (!calibrationView.pickAround(lastFrame.data(), windowX, windowY, picked)) return result;
-    float* offsets = red ? redAdj : bluAdj;
-    const calibration::Widening w = calibration::widenToPass(red ? colour_rule::redBase : colour_rule::blueBase,
-                                                             offsets, picked.data(), picked.size() / 3);
+    if (!calibrating_ || !calibrationView_.pickAround(lastFrame_.data(), windowX, windowY, picked)) return result;
+    Player& p = mutablePlayer(id);
+    const calibration::Widening w =
+        calibration::widenToPass(p.traits().ruleBase, p.offsets_.data(), picked.data(), picked.size() / 3);
+    const OffsetsPair before = offsetsNow();
     for (int k = 0; k < calibration::comparisonCount; ++k) {
         if (!w.changed[k]) continue;
-        offsets[k] = w.offsets[k];
-        result.consoleLines.push_back(offsetLine(red, k));
+        p.offsets_[static_cast<std::size_t>(k)] = w.offsets[k];
+        result.consoleLines.push_back(offsetLine(id, k));
     }
+    remember(before);
     return result;
 }
 

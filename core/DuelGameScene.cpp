@@ -37,13 +37,14 @@ const DuelScene& DuelGame::scene(const DisplayFacts& facts) {
     s.cameraToWindow = scene::cameraToWindow;
     s.picture = nullptr;
     s.pictureWidth = s.pictureHeight = 0;
-    s.pictureVersion = calibrationView.pictureVersion();
+    s.pictureVersion = calibrationView_.pictureVersion();
+    s.frontEndText = SceneTextPlace();
     s.cameraRects.clear();
     s.outlines.clear();
     s.segments.clear();
     s.windowRects.clear();
     s.texts.clear();
-    if (calibrating) {
+    if (calibrating_) {
         buildCalibrationScene(facts);
     } else {
         buildGameScene();
@@ -55,17 +56,21 @@ void DuelGame::buildGameScene() {
     DuelScene& s = sceneData;
     // Two panels the size of a camera frame to the right of the camera area;
     // they only show in a window wider than 1152 pixels.
-    s.cameraRects.push_back(SceneRect{360, 20, 320, 240, panelColour});
-    s.cameraRects.push_back(SceneRect{360, 280, 320, 240, panelColour});
+    s.cameraRects.push_back(SceneRect{360, 20, 320, 240, sideAreaColour});
+    s.cameraRects.push_back(SceneRect{360, 280, 320, 240, sideAreaColour});
     // Blue first, so red covers blue where they overlap. The hit flag
     // belongs to the player, so all of its blobs flash together.
-    addOutlines(s.outlines, blueBlobs, blueHit ? hitColour : scene::blueColor, true, 1.0f, true);
-    addOutlines(s.outlines, redBlobs, redHit ? hitColour : scene::redColor, true, 1.0f, true);
-    addAimMarks(redShot, redAim);
-    addAimMarks(blueShot, blueAim);
+    for (PlayerId id : {PlayerId::blue, PlayerId::red}) {
+        const Player& p = player(id);
+        addOutlines(s.outlines, p.blobs_, p.hit_ ? hitColour : p.traits().colour, true, 1.0f, true);
+    }
+    addAimMarks(red());
+    addAimMarks(blue());
 }
 
-void DuelGame::addAimMarks(const Point& shot, const Point& aim) {
+void DuelGame::addAimMarks(const Player& player) {
+    const Point& aim = player.aim_;
+    const Point& shot = player.shot_;
     if (isNoAim(aim)) return;
     // A segment 20 camera pixels long from the aim along its direction, one
     // window pixel wide; then one 15 long from the shot along its heading,
@@ -82,44 +87,47 @@ void DuelGame::buildCalibrationScene(const DisplayFacts& facts) {
     DuelScene& s = sceneData;
     // The picture follows the frames the game segments: it is rebuilt on the
     // pass after a step that took a new frame, from that frame's masks.
-    if (facts.frameIsNew && framesStepped > 0) {
-        calibrationView.showFrame(lastFrame.data(), redMask.data(), blueMask.data());
+    if (facts.frameIsNew && framesStepped_ > 0) {
+        calibrationView_.showFrame(lastFrame_.data(), red().mask_.data(), blue().mask_.data());
     }
-    if (calibrationView.hasPicture()) {
-        s.picture = calibrationView.picture();
+    if (calibrationView_.hasPicture()) {
+        s.picture = calibrationView_.picture();
         s.pictureWidth = frameWidth;
         s.pictureHeight = frameHeight;
     }
-    s.pictureVersion = calibrationView.pictureVersion();
+    s.pictureVersion = calibrationView_.pictureVersion();
     // Dropped outlines thin and first, so a kept one crossing them stays whole.
-    for (const auto* player : {&blueDropped, &redDropped}) {
-        const std::vector<Blob>& kept = player == &blueDropped ? blueBlobs : redBlobs;
-        addOutlines(s.outlines, *player, CalibrationView::droppedOutlineColor, false, 1.0f, false);
-        addOutlines(s.outlines, kept, CalibrationView::keptOutlineColor, false, 2.0f, false);
+    for (PlayerId id : {PlayerId::blue, PlayerId::red}) {
+        const Player& p = player(id);
+        addOutlines(s.outlines, p.dropped_, CalibrationView::droppedOutlineColor, false, 1.0f, false);
+        addOutlines(s.outlines, p.blobs_, CalibrationView::keptOutlineColor, false, 2.0f, false);
     }
-    addAimMarks(redShot, redAim);
-    addAimMarks(blueShot, blueAim);
+    addAimMarks(red());
+    addAimMarks(blue());
     addPanel(facts);
 }
 
 void DuelGame::addPanel(const DisplayFacts& facts) {
     PanelInput panel;
-    panel.redOffsets = redAdj;
-    panel.blueOffsets = bluAdj;
-    panel.red = outlineStats(redBlobs, redDropped, calibrationView.redMaskPixels());
-    panel.red.tooSmall = redFinder.tooSmallCount;
-    panel.red.tooLarge = redFinder.tooLargeCount;
-    panel.blue = outlineStats(blueBlobs, blueDropped, calibrationView.blueMaskPixels());
-    panel.blue.tooSmall = blueFinder.tooSmallCount;
-    panel.blue.tooLarge = blueFinder.tooLargeCount;
+    panel.redOffsets = red().offsets_.data();
+    panel.blueOffsets = blue().offsets_.data();
+    panel.words = &panelWords_;
+    const int maskPixels[playerCount] = {calibrationView_.redMaskPixels(), calibrationView_.blueMaskPixels()};
+    for (PlayerId id : playerIds) {
+        const Player& p = player(id);
+        PlayerStats& stats = id == PlayerId::red ? panel.red : panel.blue;
+        stats = outlineStats(p.blobs_, p.dropped_, maskPixels[indexOf(id)]);
+        stats.tooSmall = p.finder_.tooSmallCount;
+        stats.tooLarge = p.finder_.tooLargeCount;
+    }
     panel.camera = facts.camera;
     panel.displayPassesPerSecond = facts.displayPassesPerSecond;
     // The panel keeps clear of the pointer, so the pixel pointed at shows.
-    const CalibrationView::PanelPlace place = CalibrationView::panelPlaceFor(hovering, hoverWindowY);
+    const CalibrationView::PanelPlace place = CalibrationView::panelPlaceFor(hovering_, hoverWindowY);
     int x = 0, y = 0;
-    if (hovering && calibrationView.hasPicture() && CalibrationView::cameraPixelAt(hoverWindowX, hoverWindowY, x, y) &&
+    if (hovering_ && calibrationView_.hasPicture() && CalibrationView::cameraPixelAt(hoverWindowX, hoverWindowY, x, y) &&
         CalibrationView::showsCameraRow(y, place)) {
-        const unsigned char* p = &lastFrame[static_cast<std::size_t>(3 * (frameWidth * y + x))];
+        const unsigned char* p = &lastFrame_[static_cast<std::size_t>(3 * (frameWidth * y + x))];
         panel.hovering = true;
         panel.hoverX = x;
         panel.hoverY = y;
@@ -127,12 +135,12 @@ void DuelGame::addPanel(const DisplayFacts& facts) {
         panel.hoverG = p[1];
         panel.hoverB = p[2];
     }
-    calibrationView.showPanel(panelText(panel), place);
+    calibrationView_.showPanel(panelText(panel), place);
 
     // The panel across the window's width, in its place in the picture: one
     // column per player, then the lines across the window.
     DuelScene& s = sceneData;
-    const PanelText& text = calibrationView.shownText();
+    const PanelText& text = calibrationView_.shownText();
     const int top = CalibrationView::panelTopFor(place);
     s.windowRects.push_back(SceneRect{0.0f, static_cast<float>(top), static_cast<float>(scene::windowWidth),
                                       static_cast<float>(CalibrationView::panelHeight), CalibrationView::panelColor});
@@ -147,7 +155,16 @@ void DuelGame::addPanel(const DisplayFacts& facts) {
     };
     column(text.red, CalibrationView::panelMargin, 0);
     column(text.blue, CalibrationView::blueColumnX, 0);
-    column(text.common, CalibrationView::panelMargin, static_cast<int>(std::max(text.red.size(), text.blue.size())));
+    const int commonRow = static_cast<int>(std::max(text.red.size(), text.blue.size()));
+    column(text.common, CalibrationView::panelMargin, commonRow);
+    // A front end's own lines go right-aligned from the camera line, whose
+    // right half is free.
+    s.frontEndText.shown = true;
+    s.frontEndText.right = static_cast<float>(scene::windowWidth - CalibrationView::panelMargin);
+    s.frontEndText.top =
+        static_cast<float>(top + CalibrationView::panelMargin + commonRow * CalibrationView::panelLineHeight);
+    s.frontEndText.lineHeight = static_cast<float>(CalibrationView::panelLineHeight);
+    s.frontEndText.colour = CalibrationView::textColor;
 }
 
 }  // namespace camduel::core

@@ -47,6 +47,15 @@ struct SceneText {
     int colour = 0;
 };
 
+// Where a front end may write lines of its own (the page's timings), or
+// nowhere when not shown: each line right-aligned at `right`, the first one's
+// glyph tops at `top`, the next lineHeight lower.
+struct SceneTextPlace {
+    bool shown = false;
+    float right = 0.0f, top = 0.0f, lineHeight = 0.0f;
+    int colour = 0;
+};
+
 struct DuelScene {
     // The window is cleared to this colour first.
     int backgroundColour = 0;
@@ -66,6 +75,7 @@ struct DuelScene {
     // Then in window pixels, over everything above:
     std::vector<SceneRect> windowRects;  // filled
     std::vector<SceneText> texts;
+    SceneTextPlace frontEndText;
 };
 
 }  // namespace camduel::core

@@ -51,18 +51,21 @@ std::string jsonCentroids(const std::vector<Blob>& blobs) {
 }  // namespace
 
 std::string frameJson(int frame, const core::DuelGame& game, const std::vector<std::string>& sounds) {
+    using core::Player;
+    const Player& red = game.red();
+    const Player& blue = game.blue();
     std::string out = "{\"frame\": " + std::to_string(frame);
-    out += ", \"redBlobs\": " + std::to_string(game.redBlobs.size());
-    out += ", \"blueBlobs\": " + std::to_string(game.blueBlobs.size());
-    out += ", \"redAim\": " + jsonPoint(game.redAim);
-    out += ", \"blueAim\": " + jsonPoint(game.blueAim);
-    out += ", \"redShot\": " + jsonPoint(game.redShot);
-    out += ", \"blueShot\": " + jsonPoint(game.blueShot);
-    out += std::string(", \"redHit\": ") + (game.redHit ? "true" : "false");
-    out += std::string(", \"blueHit\": ") + (game.blueHit ? "true" : "false");
-    out += ", \"shotCountdown\": " + std::to_string(game.shotCountdown);
-    out += ", \"redCentroids\": " + jsonCentroids(game.redBlobs);
-    out += ", \"blueCentroids\": " + jsonCentroids(game.blueBlobs);
+    // Each key names the player first: "redBlobs", "blueBlobs", ...
+    auto pair = [&out, &red, &blue](const char* key, auto value) {
+        for (const Player* p : {&red, &blue})
+            out += std::string(", \"") + p->traits().name + key + "\": " + value(*p);
+    };
+    pair("Blobs", [](const Player& p) { return std::to_string(p.blobs().size()); });
+    pair("Aim", [](const Player& p) { return jsonPoint(p.aim()); });
+    pair("Shot", [](const Player& p) { return jsonPoint(p.shot()); });
+    pair("Hit", [](const Player& p) { return std::string(p.hit() ? "true" : "false"); });
+    out += ", \"shotCountdown\": " + std::to_string(game.shotCountdown());
+    pair("Centroids", [](const Player& p) { return jsonCentroids(p.blobs()); });
     out += ", \"sounds\": [";
     for (std::size_t i = 0; i < sounds.size(); ++i) out += (i > 0 ? ", " : "") + jsonString(sounds[i]);
     return out + "]}";

@@ -4,6 +4,7 @@
 
 #include <GL/freeglut.h>
 
+#include "camduel/DesktopControls.h"
 #include "framework/DrawState.h"
 #include "framework/Runner.h"
 
@@ -17,16 +18,6 @@ namespace {
 // F11 as the frame reports special keys: GLUT's key code plus 256.
 constexpr int fullScreenKey = 256 + GLUT_KEY_F11;
 
-// GLUT's button numbers.
-core::PointerButton pointerButton(int button) {
-    switch (button) {
-        case GLUT_LEFT_BUTTON: return core::PointerButton::left;
-        case GLUT_MIDDLE_BUTTON: return core::PointerButton::middle;
-        case GLUT_RIGHT_BUTTON: return core::PointerButton::right;
-        default: return core::PointerButton::other;
-    }
-}
-
 }  // namespace
 
 void DuelApp::setup() {
@@ -35,6 +26,7 @@ void DuelApp::setup() {
     explodeSound.load(core::soundFileName(core::Sound::explosion), false);
     cameraFailed = !grabber.openCamera(frameWidth, frameHeight, true);
     game = core::DuelGame();
+    game.setPanelWords(desktopPanelWords());
 }
 
 void DuelApp::update() {
@@ -65,7 +57,7 @@ void DuelApp::keyPressed(int key) {
         toggleFullScreen();
         return;
     }
-    const core::InputResult result = game.keyPressed(key);
+    const core::InputResult result = applyKey(game, key);
     writeConsoleLines(result.consoleLines);
     if (result.openCameraSettings) grabber.openSettingsDialog();
 }
@@ -77,7 +69,7 @@ void DuelApp::mouseMoved(int x, int y) { game.pointerMoved(x, y); }
 void DuelApp::mouseDragged(int, int, int) {}
 
 void DuelApp::mousePressed(int x, int y, int button) {
-    const core::InputResult result = game.pointerPressed(x, y, pointerButton(button));
+    const core::InputResult result = applyButton(game, x, y, button);
     writeConsoleLines(result.consoleLines);
     if (result.openCameraSettings) grabber.openSettingsDialog();
 }

@@ -22,7 +22,7 @@ constexpr int noticeBottomMargin = 12;
 void DuelApp::draw() {
     core::DisplayFacts facts;
     facts.frameIsNew = grabber.hasNewFrame();
-    if (game.calibrating) {
+    if (game.calibrating()) {
         // The grabber's facts, asked once per display pass and only with the
         // view on; the frame already smooths the rate of its display passes.
         const VideoGrabber::SourceFacts source = grabber.sourceFacts();

@@ -34,10 +34,12 @@ StartOffsets startOffsetsFromEnvironment() {
 
 void applyStartOffsets(DuelApp& app, const StartOffsets& offsets) {
     if (!offsets.given) return;
+    core::Offsets red{}, blue{};
     for (int k = 0; k < 6; ++k) {
-        app.game.redAdj[k] = offsets.red[k];
-        app.game.bluAdj[k] = offsets.blue[k];
+        red[static_cast<size_t>(k)] = offsets.red[k];
+        blue[static_cast<size_t>(k)] = offsets.blue[k];
     }
+    app.game.startWithOffsets(red, blue);
 }
 
 }  // namespace camduel
