@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-namespace camduel {
+namespace camduel::core {
 
 namespace calibration {
 
@@ -140,4 +140,4 @@ Widening widenToPass(const int base[comparisonCount], const float offsets[compar
 
 }  // namespace calibration
 
-}  // namespace camduel
+}  // namespace camduel::core

@@ -16,7 +16,7 @@
 
 #include "core/ColourRule.h"
 
-namespace camduel {
+namespace camduel::core {
 
 namespace calibration {
 
@@ -69,4 +69,4 @@ Widening widenToPass(const int base[comparisonCount], const float offsets[compar
 
 }  // namespace calibration
 
-}  // namespace camduel
+}  // namespace camduel::core

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-namespace camduel {
+namespace camduel::core {
 
 namespace colour_rule {
 
@@ -40,4 +40,4 @@ bool ColourRule::passes(int r, int g, int b) const { return firstFailure(r, g, b
 
 }  // namespace colour_rule
 
-}  // namespace camduel
+}  // namespace camduel::core

@@ -1,6 +1,6 @@
 #pragma once
 
-namespace camduel {
+namespace camduel::core {
 
 // The two colour rules that classify camera pixels, one per player. A rule is
 // a box in RGB: six strict comparisons, each bound a fixed base plus an
@@ -55,4 +55,4 @@ struct ColourRule {
 
 }  // namespace colour_rule
 
-}  // namespace camduel
+}  // namespace camduel::core

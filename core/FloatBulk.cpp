@@ -8,7 +8,7 @@
 #include <hwy/highway.h>
 
 HWY_BEFORE_NAMESPACE();
-namespace camduel::float_bulk {
+namespace camduel::core::float_bulk {
 namespace HWY_NAMESPACE {
 namespace hn = hwy::HWY_NAMESPACE;
 
@@ -42,11 +42,11 @@ void DivideInPlace(float* HWY_RESTRICT values, size_t count, float divisor) {
 }
 
 }  // namespace HWY_NAMESPACE
-}  // namespace camduel::float_bulk
+}  // namespace camduel::core::float_bulk
 HWY_AFTER_NAMESPACE();
 
 #if HWY_ONCE
-namespace camduel::float_bulk {
+namespace camduel::core::float_bulk {
 
 HWY_EXPORT(AllWholeBelow);
 HWY_EXPORT(DivideInPlace);
@@ -59,5 +59,5 @@ void divideInPlace(float* values, std::size_t count, float divisor) {
     HWY_DYNAMIC_DISPATCH(DivideInPlace)(values, count, divisor);
 }
 
-}  // namespace camduel::float_bulk
+}  // namespace camduel::core::float_bulk
 #endif  // HWY_ONCE

@@ -12,7 +12,7 @@
 
 #include <cstddef>
 
-namespace camduel::float_bulk {
+namespace camduel::core::float_bulk {
 
 // True when every values[i] (i < count) is a whole number with |v| < limit;
 // NaN and the infinities are not.
@@ -21,4 +21,4 @@ bool allWholeBelow(const float* values, std::size_t count, float limit);
 // values[i] = values[i] / divisor for i < count.
 void divideInPlace(float* values, std::size_t count, float divisor);
 
-}  // namespace camduel::float_bulk
+}  // namespace camduel::core::float_bulk

@@ -4,10 +4,10 @@
 
 #include "core/NumberText.h"
 
-namespace camduel {
+namespace camduel::core {
 
-using core::Blob;
-using core::Point;
+
+
 
 namespace {
 
@@ -71,4 +71,4 @@ std::string frameJson(int frame, const core::DuelGame& game, const std::vector<s
     return out + "]}";
 }
 
-}  // namespace camduel
+}  // namespace camduel::core

@@ -12,11 +12,11 @@
 
 #include "core/DuelGame.h"
 
-namespace camduel {
+namespace camduel::core {
 
 // One line's object, without the newline. Floats are printed with nine
 // significant digits, so they read back exactly; values that are not finite
 // are null. `sounds` are the names of the sounds started during the frame.
 [[nodiscard]] std::string frameJson(int frame, const core::DuelGame& game, const std::vector<std::string>& sounds);
 
-}  // namespace camduel
+}  // namespace camduel::core

@@ -6,7 +6,7 @@
 
 #include "core/ColourRule.h"
 
-namespace camduel {
+namespace camduel::core {
 
 namespace {
 
@@ -105,4 +105,4 @@ std::string offsetsText(const float red[6], const float blue[6]) {
 
 std::string offsetsOption(const float red[6], const float blue[6]) { return "--offsets " + offsetsText(red, blue); }
 
-}  // namespace camduel
+}  // namespace camduel::core

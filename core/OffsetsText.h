@@ -15,7 +15,7 @@
 #include <array>
 #include <string>
 
-namespace camduel {
+namespace camduel::core {
 
 // The largest offset, up or down, the text may give. Beyond it every bound of
 // both rules already lies outside the byte values 0..255, so a larger offset
@@ -44,4 +44,4 @@ struct ParsedOffsets {
 // The ready command-line option: "--offsets " and offsetsText.
 [[nodiscard]] std::string offsetsOption(const float red[6], const float blue[6]);
 
-}  // namespace camduel
+}  // namespace camduel::core

@@ -9,7 +9,7 @@
 #include <hwy/contrib/math/math-inl.h>
 
 HWY_BEFORE_NAMESPACE();
-namespace camduel::outline_angles {
+namespace camduel::core::outline_angles {
 namespace HWY_NAMESPACE {
 namespace hn = hwy::HWY_NAMESPACE;
 
@@ -147,11 +147,11 @@ int64_t SharpestTurn(const float* HWY_RESTRICT z, size_t n, float* HWY_RESTRICT 
 }
 
 }  // namespace HWY_NAMESPACE
-}  // namespace camduel::outline_angles
+}  // namespace camduel::core::outline_angles
 HWY_AFTER_NAMESPACE();
 
 #if HWY_ONCE
-namespace camduel::outline_angles {
+namespace camduel::core::outline_angles {
 
 HWY_EXPORT(StoredAtan2);
 HWY_EXPORT(VectorAtan2);
@@ -174,5 +174,5 @@ void vectorAtan2(const double* dy, const double* dx, double* out, std::size_t co
     HWY_DYNAMIC_DISPATCH(VectorAtan2)(dy, dx, out, count);
 }
 
-}  // namespace camduel::outline_angles
+}  // namespace camduel::core::outline_angles
 #endif  // HWY_ONCE

@@ -16,7 +16,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace camduel::outline_angles {
+namespace camduel::core::outline_angles {
 
 // out[i] = float(std::atan2(dy[i], dx[i])) for i < count.
 void storedAtan2(const double* dy, const double* dx, float* out, std::size_t count);
@@ -41,4 +41,4 @@ void outlineDirections(float* xyz, std::size_t n, float* angles);
 // when none; best holds the final value.
 int64_t sharpestTurn(const float* z, std::size_t n, float& best);
 
-}  // namespace camduel::outline_angles
+}  // namespace camduel::core::outline_angles

@@ -10,7 +10,7 @@
 #include <hwy/highway.h>
 
 HWY_BEFORE_NAMESPACE();
-namespace camduel::rule_segmentation {
+namespace camduel::core::rule_segmentation {
 namespace HWY_NAMESPACE {
 namespace hn = hwy::HWY_NAMESPACE;
 
@@ -62,11 +62,11 @@ size_t SegmentPixels(const unsigned char* HWY_RESTRICT rgb, int pixelCount, cons
 }
 
 }  // namespace HWY_NAMESPACE
-}  // namespace camduel::rule_segmentation
+}  // namespace camduel::core::rule_segmentation
 HWY_AFTER_NAMESPACE();
 
 #if HWY_ONCE
-namespace camduel::rule_segmentation {
+namespace camduel::core::rule_segmentation {
 
 HWY_EXPORT(SegmentPixels);
 
@@ -288,5 +288,5 @@ const char* variantName(int64_t variant) {
 
 bool isTableVariant(int64_t variant) { return (variant & (HWY_SCALAR | HWY_EMU128)) != 0; }
 
-}  // namespace camduel::rule_segmentation
+}  // namespace camduel::core::rule_segmentation
 #endif  // HWY_ONCE

@@ -21,7 +21,7 @@
 
 #include "core/ColourRule.h"
 
-namespace camduel::rule_segmentation {
+namespace camduel::core::rule_segmentation {
 
 // One rule as inclusive byte ranges: a pixel passes when lo[c] <= v <= hi[c]
 // for each channel c (R, G, B). A rule that no pixel can pass has lo > hi in
@@ -69,4 +69,4 @@ bool isTableVariant(int64_t variant);
 // Restricts segment() to one variant (0: back to the best one).
 void forceVariant(int64_t variant);
 
-}  // namespace camduel::rule_segmentation
+}  // namespace camduel::core::rule_segmentation

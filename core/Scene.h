@@ -9,7 +9,7 @@
 // Limits: the window is the game's logical 1024x768 picture; a front end
 // scaling it to another size maps positions itself.
 
-namespace camduel::scene {
+namespace camduel::core::scene {
 
 constexpr int frameWidth = 320;
 constexpr int frameHeight = 240;
@@ -24,4 +24,4 @@ constexpr int minOutlinePoints = 250;
 constexpr int redColor = 0xE56717;
 constexpr int blueColor = 0x151B54;
 
-}  // namespace camduel::scene
+}  // namespace camduel::core::scene

@@ -20,8 +20,8 @@ bool literalRule(const int base[6], const float offsets[6], const unsigned char*
 void literalMasks(const unsigned char* rgb, int pixelCount, const float redAdj[6], const float bluAdj[6],
                   unsigned char* redMask, unsigned char* blueMask) {
     for (int i = 0; i < 3 * pixelCount; i += 3) {
-        const unsigned char r = literalRule(colour_rule::redBase, redAdj, rgb + i) ? 255 : 0;
-        const unsigned char b = literalRule(colour_rule::blueBase, bluAdj, rgb + i) ? 255 : 0;
+        const unsigned char r = literalRule(core::colour_rule::redBase, redAdj, rgb + i) ? 255 : 0;
+        const unsigned char b = literalRule(core::colour_rule::blueBase, bluAdj, rgb + i) ? 255 : 0;
         redMask[i] = redMask[i + 1] = redMask[i + 2] = r;
         blueMask[i] = blueMask[i + 1] = blueMask[i + 2] = b;
     }

@@ -42,8 +42,8 @@ void DuelApp::drawNoCameraNotice() {
     const std::string text = noCameraNotice;
     // Centred in window pixels: the font keeps its size in a scaled window.
     setColorHex(noticeColor);
-    drawTextCentred(text, static_cast<float>(scene::windowWidth / 2),
-                    static_cast<float>(scene::windowHeight - noticeBottomMargin - textLineHeight));
+    drawTextCentred(text, static_cast<float>(core::scene::windowWidth / 2),
+                    static_cast<float>(core::scene::windowHeight - noticeBottomMargin - textLineHeight));
 }
 
 }  // namespace camduel

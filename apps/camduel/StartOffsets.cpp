@@ -11,7 +11,7 @@ StartOffsets startOffsetsFrom(const char* value, std::string& complaint) {
     StartOffsets offsets;
     complaint.clear();
     if (value == nullptr || *value == '\0') return offsets;
-    const ParsedOffsets parsed = parseOffsetsText(value);
+    const core::ParsedOffsets parsed = core::parseOffsetsText(value);
     if (!parsed.ok) {
         complaint =
             "camduel: CAMDUEL_OFFSETS='" + std::string(value) + "' ignored, the offsets start at 0: " + parsed.problem;

@@ -97,7 +97,7 @@ int runHeadless(const ReplayOptions& options) {
                 if (!app.grabber.hasNewFrame()) continue;
                 if (recorder)
                     recorder->record(app.grabber.getFramePixels(), app.grabber.getWidth(), app.grabber.getHeight());
-                const std::string line = frameJson(frame, app.game, sounds) + "\n";
+                const std::string line = core::frameJson(frame, app.game, sounds) + "\n";
                 if (!writeAll(jsonFd, line.data(), line.size())) {
                     // A reader that has gone (| head) is no error of ours to
                     // explain; anything else is.

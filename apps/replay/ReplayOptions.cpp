@@ -169,7 +169,7 @@ ParsedArguments parseReplayArguments(int argc, const char* const* argv) {
         } else if (arg == "--calibration") {
             options.calibration = true;
         } else if (arg == "--offsets") {
-            const ParsedOffsets offsets = parseOffsetsText(value);
+            const core::ParsedOffsets offsets = core::parseOffsetsText(value);
             if (!offsets.ok) return fail("--offsets: " + offsets.problem);
             options.redOffsets = offsets.red;
             options.blueOffsets = offsets.blue;
