@@ -75,7 +75,8 @@ PanelText panelText(const PanelInput& input) {
     } else {
         text.common.push_back(words.pointHint);
     }
-    text.common.push_back(words.startBefore + core::offsetsText(input.redOffsets, input.blueOffsets) + words.startAfter);
+    text.common.push_back(words.startBefore + core::offsetsText(input.redOffsets, input.blueOffsets) +
+                          words.startAfter);
     return text;
 }
 

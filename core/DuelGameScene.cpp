@@ -125,8 +125,8 @@ void DuelGame::addPanel(const DisplayFacts& facts) {
     // The panel keeps clear of the pointer, so the pixel pointed at shows.
     const CalibrationView::PanelPlace place = CalibrationView::panelPlaceFor(hovering_, hoverWindowY);
     int x = 0, y = 0;
-    if (hovering_ && calibrationView_.hasPicture() && CalibrationView::cameraPixelAt(hoverWindowX, hoverWindowY, x, y) &&
-        CalibrationView::showsCameraRow(y, place)) {
+    if (hovering_ && calibrationView_.hasPicture() &&
+        CalibrationView::cameraPixelAt(hoverWindowX, hoverWindowY, x, y) && CalibrationView::showsCameraRow(y, place)) {
         const unsigned char* p = &lastFrame_[static_cast<std::size_t>(3 * (frameWidth * y + x))];
         panel.hovering = true;
         panel.hoverX = x;

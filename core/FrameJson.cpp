@@ -6,9 +6,6 @@
 
 namespace camduel::core {
 
-
-
-
 namespace {
 
 constexpr char hexDigits[] = "0123456789abcdef";
@@ -57,8 +54,7 @@ std::string frameJson(int frame, const core::DuelGame& game, const std::vector<s
     std::string out = "{\"frame\": " + std::to_string(frame);
     // Each key names the player first: "redBlobs", "blueBlobs", ...
     auto pair = [&out, &red, &blue](const char* key, auto value) {
-        for (const Player* p : {&red, &blue})
-            out += std::string(", \"") + p->traits().name + key + "\": " + value(*p);
+        for (const Player* p : {&red, &blue}) out += std::string(", \"") + p->traits().name + key + "\": " + value(*p);
     };
     pair("Blobs", [](const Player& p) { return std::to_string(p.blobs().size()); });
     pair("Aim", [](const Player& p) { return jsonPoint(p.aim()); });
