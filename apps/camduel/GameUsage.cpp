@@ -15,6 +15,7 @@ const char* const usageText =
     "  q w e r t y      lower them\n"
     "  a s d f g h      raise the blue colour rule's offsets 0 to 5 by 5\n"
     "  z x c v b n      lower them\n"
+    "  u                undo the last change of the offsets\n"
     "  [                print all twelve offsets\n"
     "  p                open the camera's control panel (qv4l2, when installed)\n"
     "  Tab              calibration view on or off; there a left click widens\n"
