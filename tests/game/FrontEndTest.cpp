@@ -12,11 +12,15 @@
 
 #include "GameFixture.h"
 #include "framework/DrawState.h"
+#include "tests/lib/GameTestAccess.h"
 
 using namespace camduel::framework;
 using namespace camduel::platform;
 using namespace camduel;
 using camduel::core::Blob;
+using camduel::core::GameTestAccess;
+using camduel::core::Player;
+using camduel::core::PlayerId;
 using camduel::core::Point;
 
 namespace {
@@ -36,36 +40,36 @@ TEST(StartupTest, SetupStartsFromZeroInDirtyMemory) {
     DuelApp* app = new (storage) DuelApp();
     // Whatever construction left, setup must reset what it owns.
     core::DuelGame& game = app->game;
-    for (int i = 0; i < 6; ++i) {
-        game.redAdj[i] = 35.0f;
-        game.bluAdj[i] = -10.0f;
-    }
-    game.shotCountdown = 7;
-    game.redHit = game.blueHit = true;
-    game.calibrating = true;
-    game.redShot = Point{1, 2, 3};
-    game.blueBlobs.resize(2);
+    Player& red = GameTestAccess::red(game);
+    Player& blue = GameTestAccess::blue(game);
+    GameTestAccess::offsets(red).fill(35.0f);
+    GameTestAccess::offsets(blue).fill(-10.0f);
+    GameTestAccess::shotCountdown(game) = 7;
+    GameTestAccess::hit(red) = GameTestAccess::hit(blue) = true;
+    GameTestAccess::calibrating(game) = true;
+    GameTestAccess::shot(red) = Point{1, 2, 3};
+    GameTestAccess::blobs(blue).resize(2);
     app->grabber.setFrameSource(std::make_unique<AbsentCamera>());
     testing::internal::CaptureStdout();
     app->setup();
     testing::internal::GetCapturedStdout();
     for (int i = 0; i < 6; ++i) {
-        EXPECT_EQ(game.redAdj[i], 0.0f);
-        EXPECT_EQ(game.bluAdj[i], 0.0f);
+        EXPECT_EQ(game.red().offsets()[i], 0.0f);
+        EXPECT_EQ(game.blue().offsets()[i], 0.0f);
     }
-    EXPECT_EQ(game.shotCountdown, 0);
-    EXPECT_FALSE(game.redHit);
-    EXPECT_FALSE(game.blueHit);
-    EXPECT_FALSE(game.calibrating);
-    EXPECT_TRUE(game.blueBlobs.empty());
-    for (const Point* p : {&game.redAim, &game.blueAim, &game.redShot, &game.blueShot}) {
+    EXPECT_EQ(game.shotCountdown(), 0);
+    EXPECT_FALSE(game.red().hit());
+    EXPECT_FALSE(game.blue().hit());
+    EXPECT_FALSE(game.calibrating());
+    EXPECT_TRUE(game.blue().blobs().empty());
+    for (const Point* p : {&game.red().aim(), &game.blue().aim(), &game.red().shot(), &game.blue().shot()}) {
         EXPECT_EQ(p->x, 0.0f);
         EXPECT_EQ(p->y, 0.0f);
         EXPECT_EQ(p->z, 0.0f);
     }
-    EXPECT_EQ(game.redMask.size(), 320u * 240u);
-    EXPECT_EQ(game.blueMask.size(), 320u * 240u);
-    EXPECT_EQ(game.lastFrame.size(), 320u * 240u * 3u);
+    EXPECT_EQ(game.red().mask().size(), 320u * 240u);
+    EXPECT_EQ(game.blue().mask().size(), 320u * 240u);
+    EXPECT_EQ(game.lastFrame().size(), 320u * 240u * 3u);
     app->~DuelApp();
 }
 
@@ -85,11 +89,11 @@ TEST(StartupTest, NoCameraLogsTwoLinesAndNeverAims) {
         app.update();
         EXPECT_FALSE(app.grabber.hasNewFrame());
     }
-    EXPECT_EQ(app.game.redAim.x, 0.0f);
-    EXPECT_EQ(app.game.blueAim.z, 0.0f);
-    EXPECT_EQ(app.game.shotCountdown, 0);
-    EXPECT_EQ(app.game.framesStepped, 0);
-    EXPECT_TRUE(app.game.redBlobs.empty());
+    EXPECT_EQ(app.game.red().aim().x, 0.0f);
+    EXPECT_EQ(app.game.blue().aim().z, 0.0f);
+    EXPECT_EQ(app.game.shotCountdown(), 0);
+    EXPECT_EQ(app.game.framesStepped(), 0);
+    EXPECT_TRUE(app.game.red().blobs().empty());
     EXPECT_EQ(pressAndCapture(app, "p"), "") << "no camera: the settings key is silent";
 }
 
@@ -137,10 +141,11 @@ TEST(StartupTest, MissingExplosionSoundLogsOneLine) {
         SoundRecorder sounds;
         Blob blob;
         blob.centroid = {40, 40, 0};
-        app.game.redBlobs = {blob};
+        GameTestAccess::blobs(GameTestAccess::red(app.game)) = {blob};
+        GameTestAccess::shot(GameTestAccess::blue(app.game)) = Point{45, 45, 1};
         core::StepSounds started;
-        app.game.testHits(app.game.redBlobs, Point{45, 45, 1}, false, started);
-        EXPECT_TRUE(app.game.redHit);
+        app.game.testHits(PlayerId::blue, started);
+        EXPECT_TRUE(app.game.red().hit());
         ASSERT_EQ(started.size(), 1);
         started.add(core::Sound::redLaser);
         app.playSounds(started);
@@ -158,12 +163,13 @@ TEST_F(FrontEndTest, PassWithoutNewFrameChangesOnlyTheBackground) {
     deliver(picture);
 
     const core::DuelGame& game = app->game;
-    const std::vector<std::uint8_t> redMask = game.redMask;
-    const size_t redBlobs = game.redBlobs.size(), blueBlobs = game.blueBlobs.size();
-    const Point redAim = game.redAim, blueAim = game.blueAim, redShot = game.redShot, blueShot = game.blueShot;
-    const int countdown = game.shotCountdown;
-    const bool redHit = game.redHit, blueHit = game.blueHit;
-    const float firstPointX = game.redBlobs.at(0).points.at(0).x;
+    const std::vector<std::uint8_t> redMask = game.red().mask();
+    const size_t redBlobs = game.red().blobs().size(), blueBlobs = game.blue().blobs().size();
+    const Point redAim = game.red().aim(), blueAim = game.blue().aim();
+    const Point redShot = game.red().shot(), blueShot = game.blue().shot();
+    const int countdown = game.shotCountdown();
+    const bool redHit = game.red().hit(), blueHit = game.blue().hit();
+    const float firstPointX = game.red().blobs().at(0).points.at(0).x;
 
     setBackgroundColor(1, 2, 3);
     for (int pass = 0; pass < 3; ++pass) {
@@ -175,18 +181,18 @@ TEST_F(FrontEndTest, PassWithoutNewFrameChangesOnlyTheBackground) {
     EXPECT_FLOAT_EQ(bg.r, 100.0f / 255.0f);
     EXPECT_FLOAT_EQ(bg.g, 100.0f / 255.0f);
     EXPECT_FLOAT_EQ(bg.b, 100.0f / 255.0f);
-    EXPECT_EQ(game.framesStepped, 2);
-    EXPECT_EQ(game.redMask, redMask);
-    EXPECT_EQ(game.redBlobs.size(), redBlobs);
-    EXPECT_EQ(game.blueBlobs.size(), blueBlobs);
-    EXPECT_EQ(game.redBlobs.at(0).points.at(0).x, firstPointX) << "outlines must not be smoothed again";
-    EXPECT_EQ(std::memcmp(&game.redAim, &redAim, sizeof(Point)), 0);
-    EXPECT_EQ(std::memcmp(&game.blueAim, &blueAim, sizeof(Point)), 0);
-    EXPECT_EQ(std::memcmp(&game.redShot, &redShot, sizeof(Point)), 0);
-    EXPECT_EQ(std::memcmp(&game.blueShot, &blueShot, sizeof(Point)), 0);
-    EXPECT_EQ(game.shotCountdown, countdown);
-    EXPECT_EQ(game.redHit, redHit);
-    EXPECT_EQ(game.blueHit, blueHit);
+    EXPECT_EQ(game.framesStepped(), 2);
+    EXPECT_EQ(game.red().mask(), redMask);
+    EXPECT_EQ(game.red().blobs().size(), redBlobs);
+    EXPECT_EQ(game.blue().blobs().size(), blueBlobs);
+    EXPECT_EQ(game.red().blobs().at(0).points.at(0).x, firstPointX) << "outlines must not be smoothed again";
+    EXPECT_EQ(std::memcmp(&game.red().aim(), &redAim, sizeof(Point)), 0);
+    EXPECT_EQ(std::memcmp(&game.blue().aim(), &blueAim, sizeof(Point)), 0);
+    EXPECT_EQ(std::memcmp(&game.red().shot(), &redShot, sizeof(Point)), 0);
+    EXPECT_EQ(std::memcmp(&game.blue().shot(), &blueShot, sizeof(Point)), 0);
+    EXPECT_EQ(game.shotCountdown(), countdown);
+    EXPECT_EQ(game.red().hit(), redHit);
+    EXPECT_EQ(game.blue().hit(), blueHit);
 }
 
 // The game's sounds are played in the order its step started them: blue
@@ -198,7 +204,7 @@ TEST_F(FrontEndTest, SoundsPlayInTheOrderTheStepStartedThem) {
     SoundRecorder sounds;
     deliver(picture);
     EXPECT_EQ(sounds.started, (std::vector<std::string>{"laser2.wav", "explode.wav"}));
-    EXPECT_TRUE(app->game.redHit);
+    EXPECT_TRUE(app->game.red().hit());
 }
 
 // The game's console lines reach standard output byte for byte, from keys
@@ -240,7 +246,7 @@ TEST_F(DesktopClicks, TheEyedropperWritesTheGamesLines) {
     app->mousePressed(672, 96, 0);  // left button on camera pixel (210, 30)
     app->mousePressed(672, 96, 1);  // the middle button picks nothing
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "redAdj[1]: 10\nredAdj[2]: 5\nredAdj[3]: -15\n");
-    EXPECT_TRUE(app->game.hovering);
+    EXPECT_TRUE(app->game.hovering());
     app->mouseExited();
-    EXPECT_FALSE(app->game.hovering);
+    EXPECT_FALSE(app->game.hovering());
 }

@@ -7,6 +7,9 @@
 
 #include "GameFixture.h"
 #include "camduel/StartOffsets.h"
+#include "tests/lib/GameTestAccess.h"
+
+using camduel::core::GameTestAccess;
 
 namespace {
 
@@ -67,13 +70,15 @@ TEST(StartOffsetsTest, TheFirstFrameIsClassifiedWithTheGivenOffsets) {
         std::string complaint;
         auto queue = std::make_shared<QueuedCamera::Queue>();
         auto app = std::make_unique<WithStartOffsets<DuelApp>>(startOffsetsFrom(c.value, complaint));
-        app->game.redAdj[0] = app->game.bluAdj[5] = 55.0f;  // setup must clear these either way
+        // setup must clear these either way
+        GameTestAccess::offsets(GameTestAccess::red(app->game))[0] = 55.0f;
+        GameTestAccess::offsets(GameTestAccess::blue(app->game))[5] = 55.0f;
         app->grabber.setFrameSource(std::make_unique<QueuedCamera>(queue));
         app->grabber.setLockstep(true);
         app->setup();
         for (int k = 0; k < 6; ++k) {
-            EXPECT_EQ(app->game.redAdj[k], k == 3 ? c.redLowerR : 0.0f) << "redAdj[" << k << "]";
-            EXPECT_EQ(app->game.bluAdj[k], 0.0f) << "bluAdj[" << k << "]";
+            EXPECT_EQ(app->game.red().offsets()[k], k == 3 ? c.redLowerR : 0.0f) << "redAdj[" << k << "]";
+            EXPECT_EQ(app->game.blue().offsets()[k], 0.0f) << "bluAdj[" << k << "]";
         }
         Picture picture;
         picture.pixel(17, 11, {70, 104, 9});
@@ -81,7 +86,7 @@ TEST(StartOffsetsTest, TheFirstFrameIsClassifiedWithTheGivenOffsets) {
         ASSERT_TRUE(app->grabber.waitForFrame(5000));
         app->update();
         ASSERT_TRUE(app->grabber.hasNewFrame());
-        EXPECT_EQ(app->game.redMask[DuelApp::frameWidth * 11 + 17], c.pixelIsRed ? 255 : 0);
+        EXPECT_EQ(app->game.red().mask()[DuelApp::frameWidth * 11 + 17], c.pixelIsRed ? 255 : 0);
         queue->shutDown();
         app.reset();
     }
