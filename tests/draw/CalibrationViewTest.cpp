@@ -6,10 +6,13 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -17,11 +20,14 @@
 #include "GlTestWindow.h"
 #include "framework/Window.h"
 #include "tests/lib/EyedropperClicks.h"
+#include "tests/lib/GameTestAccess.h"
 
 namespace {
 
 using camduel::core::CalibrationView;
+using camduel::core::GameTestAccess;
 using camduel::core::PanelText;
+using camduel::framework::GlutWindow;
 using drawtest::rgbFromHex;
 using drawtest::Snapshot;
 using drawtest::toString;
@@ -124,18 +130,18 @@ TEST_F(CalibrationWindow, ViewOffIsTheGamePictureAndTabTwiceRestoresIt) {
     std::string where;
     EXPECT_TRUE(samePicture(game, restored, where)) << "after Tab twice: " << where;
     // The per-frame results behind the picture are the same too.
-    EXPECT_EQ(plain.app->game.redAim.x, toggled.app->game.redAim.x);
-    EXPECT_EQ(plain.app->game.redAim.z, toggled.app->game.redAim.z);
-    EXPECT_EQ(plain.app->game.blueAim.y, toggled.app->game.blueAim.y);
-    EXPECT_EQ(plain.app->game.redBlobs.size(), toggled.app->game.redBlobs.size());
-    EXPECT_EQ(plain.app->game.shotCountdown, toggled.app->game.shotCountdown);
+    EXPECT_EQ(plain.app->game.red().aim().x, toggled.app->game.red().aim().x);
+    EXPECT_EQ(plain.app->game.red().aim().z, toggled.app->game.red().aim().z);
+    EXPECT_EQ(plain.app->game.blue().aim().y, toggled.app->game.blue().aim().y);
+    EXPECT_EQ(plain.app->game.red().blobs().size(), toggled.app->game.red().blobs().size());
+    EXPECT_EQ(plain.app->game.shotCountdown(), toggled.app->game.shotCountdown());
 }
 
 TEST_F(CalibrationWindow, ShowsTheFrameBothMasksAndKeptAndDroppedOutlines) {
     Game g;
     // Red B < 60 and blue R < 75 let (72, 50, 57) through both rules.
-    g.app->game.redAdj[2] = 50;
-    g.app->game.bluAdj[0] = 30;
+    GameTestAccess::offsets(GameTestAccess::red(g.app->game))[2] = 50;
+    GameTestAccess::offsets(GameTestAccess::blue(g.app->game))[0] = 30;
     g.app->keyPressed('\t');
     g.deliver(fixturePicture());
     g.render();
@@ -175,8 +181,8 @@ TEST_F(CalibrationWindow, ShowsTheFrameBothMasksAndKeptAndDroppedOutlines) {
     EXPECT_EQ(s.at(1020, kHeight - 2), kPanel);
     EXPECT_GT(s.count(kText, 0, panelTop, kWidth, kHeight), 500);
     EXPECT_EQ(s.count(kBackdrop, 0, panelTop, kWidth, kHeight), 0);
-    EXPECT_EQ(g.app->game.calibrationView.redMaskPixels(), 90 * 60 + 20 * 20 + 30 * 20);
-    EXPECT_EQ(g.app->game.calibrationView.blueMaskPixels(), 80 * 70 + 30 * 20);
+    EXPECT_EQ(g.app->game.calibrationView().redMaskPixels(), 90 * 60 + 20 * 20 + 30 * 20);
+    EXPECT_EQ(g.app->game.calibrationView().blueMaskPixels(), 80 * 70 + 30 * 20);
 }
 
 TEST_F(CalibrationWindow, HoverReadsThePixelAndEachRulesVerdict) {
@@ -202,7 +208,7 @@ TEST_F(CalibrationWindow, HoverReadsThePixelAndEachRulesVerdict) {
     for (const Case& c : cases) {
         g.app->mouseMoved(c.windowX, c.windowY);
         g.render();
-        const PanelText& t = g.app->game.calibrationView.shownText();
+        const PanelText& t = g.app->game.calibrationView().shownText();
         ASSERT_EQ(t.common.size(), 3u);
         EXPECT_EQ(t.common[1].rfind(c.common, 0), 0u) << c.name << ": " << t.common[1];
         EXPECT_EQ(t.red.back(), c.red) << c.name;
@@ -221,8 +227,8 @@ TEST_F(CalibrationWindow, EyedropperWidensTheClickedRuleAndPrintsLikeTheKeys) {
         g.app->mousePressed(c.windowX, c.windowY, c.button);
         EXPECT_EQ(testing::internal::GetCapturedStdout(), c.console) << c.name;
         for (int k = 0; k < 6; ++k) {
-            EXPECT_EQ(g.app->game.redAdj[k], c.red[k]) << c.name << " redAdj[" << k << "]";
-            EXPECT_EQ(g.app->game.bluAdj[k], c.blue[k]) << c.name << " bluAdj[" << k << "]";
+            EXPECT_EQ(g.app->game.red().offsets()[k], c.red[k]) << c.name << " redAdj[" << k << "]";
+            EXPECT_EQ(g.app->game.blue().offsets()[k], c.blue[k]) << c.name << " bluAdj[" << k << "]";
         }
         if (first) g.render();  // from now on the view shows the frame
         first = false;
@@ -233,7 +239,7 @@ TEST_F(CalibrationWindow, EyedropperWidensTheClickedRuleAndPrintsLikeTheKeys) {
     g.render();
     const Snapshot s;
     EXPECT_EQ(s.at(win(210), win(30)), kOrange) << toString(s.at(win(210), win(30)));
-    EXPECT_EQ(g.app->game.redMask[320 * 30 + 210], 255);
+    EXPECT_EQ(g.app->game.red().mask()[320 * 30 + 210], 255);
 }
 
 }  // namespace
@@ -283,7 +289,7 @@ TEST_F(CalibrationWindow, PanelKeepsClearOfThePointer) {
         }
         g.render();
         const Snapshot s;
-        EXPECT_EQ(g.app->game.calibrationView.shownPanelPlace(), c.place);
+        EXPECT_EQ(g.app->game.calibrationView().shownPanelPlace(), c.place);
         // The panel's band holds nothing but the panel and its text.
         const int top = panelTop(c.place), bottom = top + CalibrationView::panelHeight;
         const int text = s.count(kText, 0, top, kWidth, bottom);
@@ -291,7 +297,7 @@ TEST_F(CalibrationWindow, PanelKeepsClearOfThePointer) {
         EXPECT_EQ(s.count(kPanel, 0, top, kWidth, bottom) + text, kWidth * CalibrationView::panelHeight);
         EXPECT_EQ(s.at(win(230), win(5)), c.seenAtTopEdge) << toString(s.at(win(230), win(5)));
         EXPECT_EQ(s.at(win(230), win(235)), c.seenAtBottomEdge) << toString(s.at(win(230), win(235)));
-        const std::string& readOut = g.app->game.calibrationView.shownText().common[1];
+        const std::string& readOut = g.app->game.calibrationView().shownText().common[1];
         if (!c.pointing) {
             EXPECT_EQ(readOut.rfind("point at the picture", 0), 0u) << readOut;
             continue;
@@ -336,53 +342,180 @@ TEST_F(CalibrationWindow, AClickPicksNothingThePanelHides) {
     }
 }
 
+// The frame's GLUT callbacks on the test window, with a game as the frame's
+// app, so that input from the X server reaches the game as it reaches the
+// program's; idle and display passes stay with the test. Detached again at
+// the end, so the window's later tests see no app.
+class FrameInput {
+public:
+    explicit FrameInput(DuelApp& app) {
+        frameWindow.installCallbacks();
+        glutIdleFunc(nullptr);
+        glutDisplayFunc([] {});
+        GlutWindow::state.app = &app;
+        GlutWindow::state.frameCount = 1;  // mouse input counts from the first pass on
+    }
+    ~FrameInput() {
+        GlutWindow::state.app = nullptr;
+        glutEntryFunc(nullptr);
+        glutPassiveMotionFunc(nullptr);
+        glutMotionFunc(nullptr);
+        glutMouseFunc(nullptr);
+        glutKeyboardFunc(nullptr);
+        glutKeyboardUpFunc(nullptr);
+        glutSpecialFunc(nullptr);
+        glutSpecialUpFunc(nullptr);
+        glutReshapeFunc(nullptr);
+        glutCloseFunc(nullptr);
+    }
+    FrameInput(const FrameInput&) = delete;
+    FrameInput& operator=(const FrameInput&) = delete;
+
+    // Handles X events until the condition holds; false if it never does.
+    static bool pumpUntil(const std::function<bool()>& done) {
+        for (int i = 0; i < 400 && !done(); ++i) {
+            glutMainLoopEvent();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return done();
+    }
+
+    // Input as a player gives it, through the X server: xdotool's clicks go
+    // where the pointer is, its keys to the test window.
+    static bool click(int button) { return run("xdotool click " + std::to_string(button)); }
+    static bool key(const std::string& name) {
+        return run("xdotool key --window " + std::to_string(drawtest::testWindowId()) + " " + name);
+    }
+
+private:
+    static bool run(const std::string& command) { return std::system(command.c_str()) == 0; }
+
+    GlutWindow frameWindow;
+};
+
 // Pointer leave reaches the game through the frame's GLUT entry callback: the
 // pointer is moved by the X server into the window and out of it again.
 TEST_F(CalibrationWindow, PointerLeavingTheWindowClearsTheReadOut) {
     Game g;
     g.deliver(fixturePicture());
     g.app->keyPressed('\t');
+    FrameInput input(*g.app);
 
-    // The frame's callbacks on the test window, with the game as the frame's
-    // app; idle and display passes stay with the test.
-    camduel::framework::GlutWindow frameWindow;
-    frameWindow.installCallbacks();
-    glutIdleFunc(nullptr);
-    glutDisplayFunc([] {});
-    camduel::framework::GlutWindow::state.app = g.app.get();
-    camduel::framework::GlutWindow::state.frameCount = 1;  // mouse input counts from the first pass on
-    struct Detach {
-        ~Detach() {
-            camduel::framework::GlutWindow::state.app = nullptr;
-            glutEntryFunc(nullptr);
-            glutPassiveMotionFunc(nullptr);
-            glutMotionFunc(nullptr);
-            glutMouseFunc(nullptr);
-        }
-    } detach;
-    // Handles X events until the condition holds; false if it never does.
-    auto pumpUntil = [](const std::function<bool()>& done) {
-        for (int i = 0; i < 400 && !done(); ++i) {
-            glutMainLoopEvent();
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return done();
+    // The read-out of the pixel pointed at, as the next display pass shows it.
+    const PanelText& t = g.app->game.calibrationView().shownText();
+    auto readOutShows = [&](const char* start) {
+        g.render();
+        return t.common[1].rfind(start, 0) == 0;
     };
-
     glutWarpPointer(win(40), win(60));
-    ASSERT_TRUE(pumpUntil([&] { return g.app->game.hovering && g.app->game.hoverWindowY == win(60); }))
-        << "the pointer's move into the window never arrived";
-    g.render();
-    const PanelText& t = g.app->game.calibrationView.shownText();
-    EXPECT_EQ(t.common[1].rfind("pixel (40, 60): R 200 G 30 B 0", 0), 0u) << t.common[1];
+    ASSERT_TRUE(FrameInput::pumpUntil([&] {
+        return g.app->game.hovering() && readOutShows("pixel (40, 60): R 200 G 30 B 0");
+    })) << "the pointer's move into the window never arrived: "
+        << t.common[1];
     EXPECT_EQ(t.red.back(), "pixel passes");
 
     glutWarpPointer(kWidth + 100, 10);  // right of the window, still on the screen
-    EXPECT_TRUE(pumpUntil([&] { return !g.app->game.hovering; })) << "leaving the window did not clear the pointer";
+    EXPECT_TRUE(FrameInput::pumpUntil([&] { return !g.app->game.hovering(); }))
+        << "leaving the window did not clear the pointer";
     g.render();
     EXPECT_EQ(t.common[1].rfind("point at the picture", 0), 0u) << t.common[1];
     EXPECT_EQ(t.red.back(), "pixel: -");
     EXPECT_EQ(t.blue.back(), "pixel: -");
+}
+
+// How many pixels of a mask the rule passed.
+int maskCount(const std::vector<std::uint8_t>& mask) {
+    int count = 0;
+    for (std::uint8_t m : mask) count += m != 0;
+    return count;
+}
+
+// Undo in the window, with the click and the keys from the X server through
+// the frame: an eyedropper click on the backdrop widens the red rule, so the
+// next frame's red mask takes in the backdrop; `u` writes the offsets it puts
+// back as `[` writes them, and from the next frame on the mask and the
+// picture are those of a game that never had the click. A second `u` has
+// nothing left to take back and writes nothing.
+TEST_F(CalibrationWindow, UndoKeyTakesBackAnEyedropperPick) {
+    // The same frames, the view and the pointer as the undone game, no click.
+    Game untouched;
+    untouched.app->keyPressed('\t');
+    untouched.app->mouseMoved(win(10), win(10));
+
+    Game g;
+    FrameInput input(*g.app);
+    const core::DuelGame& game = g.app->game;
+    ASSERT_TRUE(FrameInput::key("Tab"));
+    ASSERT_TRUE(FrameInput::pumpUntil([&] { return game.calibrating(); })) << "Tab never arrived";
+    glutWarpPointer(win(10), win(10));  // the backdrop, in the upper half: the panel along the bottom
+    ASSERT_TRUE(FrameInput::pumpUntil([&] { return game.hovering(); })) << "the pointer never arrived";
+    g.deliver(fixturePicture());
+    untouched.deliver(fixturePicture());
+    g.render();
+    const Snapshot before;
+    const std::vector<std::uint8_t> maskBefore = game.red().mask();
+    // The red box and the small red square.
+    EXPECT_EQ(maskCount(maskBefore), 90 * 60 + 20 * 20);
+    EXPECT_EQ(before.at(win(10), win(10)), kBackdrop) << toString(before.at(win(10), win(10)));
+
+    // The backdrop (90, 140, 90) passes red once G < 145 and B < 95.
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(FrameInput::click(1));
+    const bool picked = FrameInput::pumpUntil([&] { return game.red().offsets()[2] != 0.0f; });
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "redAdj[1]: 40\nredAdj[2]: 85\n");
+    ASSERT_TRUE(picked) << "the click never arrived";
+    g.deliver(fixturePicture());
+    untouched.deliver(fixturePicture());
+    g.render();
+    const Snapshot widened;
+    // Everything but the blue box and the patch (R 60 fails R > 70).
+    EXPECT_EQ(maskCount(game.red().mask()), 320 * 240 - 80 * 70 - 20 * 20);
+    EXPECT_EQ(widened.at(win(10), win(10)), kOrange) << toString(widened.at(win(10), win(10)));
+
+    // u, then Tab to know that u has been handled: events come in order.
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(FrameInput::key("u"));
+    ASSERT_TRUE(FrameInput::key("Tab"));
+    const bool handled = FrameInput::pumpUntil([&] { return !game.calibrating(); });
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "redAdj[1]: 0\tbluAdj[1]: 0\nredAdj[2]: 0\tbluAdj[2]: 0\n");
+    ASSERT_TRUE(handled) << "the keys never arrived";
+    for (int k = 0; k < 6; ++k) {
+        EXPECT_EQ(game.red().offsets()[k], 0.0f) << "redAdj[" << k << "]";
+        EXPECT_EQ(game.blue().offsets()[k], 0.0f) << "bluAdj[" << k << "]";
+    }
+    // The rules act on frames: the mask changes with the next one.
+    EXPECT_EQ(maskCount(game.red().mask()), 320 * 240 - 80 * 70 - 20 * 20);
+
+    // A second u has nothing to take back; Tab brings the view back.
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(FrameInput::key("u"));
+    ASSERT_TRUE(FrameInput::key("Tab"));
+    const bool handledAgain = FrameInput::pumpUntil([&] { return game.calibrating(); });
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    ASSERT_TRUE(handledAgain) << "the keys never arrived";
+
+    g.deliver(fixturePicture());
+    untouched.deliver(fixturePicture());
+    g.render();
+    const Snapshot undone;
+    untouched.render();
+    const Snapshot neverPicked;
+    EXPECT_EQ(game.red().mask(), maskBefore);
+    EXPECT_EQ(game.red().mask(), untouched.app->game.red().mask());
+    EXPECT_EQ(undone.at(win(10), win(10)), kBackdrop) << toString(undone.at(win(10), win(10)));
+    // The camera picture above the panel, pixel for pixel; the panel's own
+    // lines include the measured camera rate, which differs between games.
+    const int pictureRows = kHeight - CalibrationView::panelHeight;
+    int differing = 0;
+    for (int y = 0; y < pictureRows; ++y) {
+        for (int x = 0; x < kWidth; ++x) differing += undone.at(x, y) != neverPicked.at(x, y);
+    }
+    EXPECT_EQ(differing, 0) << "pixels of the picture unlike the game that never had the click";
+    int widenedDiffers = 0;
+    for (int y = 0; y < pictureRows; ++y) {
+        for (int x = 0; x < kWidth; ++x) widenedDiffers += widened.at(x, y) != before.at(x, y);
+    }
+    EXPECT_GT(widenedDiffers, 500000) << "the backdrop in red's colour while the pick held";
 }
 
 // Regions the finder left out for their area are counted per player on the
@@ -397,7 +530,7 @@ TEST_F(CalibrationWindow, PanelSaysWhyAnObjectGivesNoBlob) {
     g.app->keyPressed('\t');
     g.deliver(p);
     g.render();
-    const PanelText& t = g.app->game.calibrationView.shownText();
+    const PanelText& t = g.app->game.calibrationView().shownText();
     ASSERT_GE(t.red.size(), 5u);
     ASSERT_GE(t.blue.size(), 5u);
     EXPECT_EQ(t.red[3].rfind("mask 2259 px, 1 blob, longest ", 0), 0u) << t.red[3];

@@ -6,6 +6,7 @@
 
 #include <GL/freeglut.h>
 #include <GL/glu.h>
+#include <GL/glx.h>
 
 #include "framework/DrawState.h"
 
@@ -72,6 +73,11 @@ bool openTestWindow(int width, int height, std::string& whyNot) {
     glDisable(GL_LINE_SMOOTH);
     glDisable(GL_POLYGON_SMOOTH);
     return true;
+}
+
+unsigned long testWindowId() {
+    // The drawable of a window's GLX context is the X window itself.
+    return windowWidth == 0 ? 0 : static_cast<unsigned long>(glXGetCurrentDrawable());
 }
 
 void beginPass(int clearGrey) {

@@ -26,6 +26,10 @@ std::string toString(const Rgb& c);
 // a reason when no display can be used.
 bool openTestWindow(int width, int height, std::string& whyNot);
 
+// The test window's X window id, for tools that address it (xdotool); 0
+// before it is open.
+unsigned long testWindowId();
+
 // Prepares one pass as the frame's display pass does: viewport, clear to the
 // given grey, one unit per window pixel with the origin top-left and y down,
 // drawing colour white, line width 1.

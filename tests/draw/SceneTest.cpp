@@ -10,12 +10,15 @@
 
 #include "GlTestWindow.h"
 #include "camduel/DuelApp.h"
+#include "tests/lib/GameTestAccess.h"
 
 using namespace camduel::framework;
 using namespace camduel::platform;
 using namespace camduel;
 using camduel::core::Blob;
+using camduel::core::Player;
 using camduel::core::Point;
+using Access = camduel::core::GameTestAccess;
 
 using drawtest::Rgb;
 using drawtest::rgbFromHex;
@@ -24,8 +27,8 @@ using drawtest::toString;
 
 namespace {
 
-// Wider and taller than the game's 1024x768 so the panels to the right of
-// the camera area can be seen too.
+// Wider and taller than the game's 1024x768 so the side areas to the right
+// of the camera area can be seen too.
 constexpr int kWidth = 1280;
 constexpr int kHeight = 1000;
 constexpr int kGameWidth = 1024;
@@ -38,7 +41,7 @@ const Rgb kOrange = rgbFromHex(0xE56717);
 const Rgb kWhite = rgbFromHex(0xFFFFFF);
 const Rgb kGreen = rgbFromHex(0x00FF00);
 const Rgb kRed = rgbFromHex(0xFF0000);
-const Rgb kPanel = rgbFromHex(0x333333);
+const Rgb kSideArea = rgbFromHex(0x333333);
 
 // An outline around the camera-pixel rectangle (x, y, w, h), one point per
 // pixel step, starting top-left and going down the left side first, as the
@@ -54,6 +57,10 @@ Blob rectBlob(int x, int y, int w, int h) {
     b.centroid = Point{x + w / 2.0f, y + h / 2.0f, 0};
     return b;
 }
+
+// The players of an app's game, for setting a position up directly.
+Player& red(DuelApp& app) { return Access::red(app.game); }
+Player& blue(DuelApp& app) { return Access::blue(app.game); }
 
 // Window pixel whose centre lies at camera coordinate c (3.2 pixels each).
 int win(float c) { return static_cast<int>(std::floor(c * 3.2f)); }
@@ -75,10 +82,10 @@ TEST_F(Scene, EmptySceneShowsOnlyTheBackgroundInTheGameWindow) {
     render(app);
     Snapshot shot;
     EXPECT_EQ(shot.count(kBackground, 0, 0, kGameWidth, kGameHeight), kGameWidth * kGameHeight);
-    // The panels exist, just beyond the game window: from x 1152, the upper
-    // one for y 64..831, the lower one from y 896.
-    EXPECT_EQ(shot.at(1160, 100), kPanel) << toString(shot.at(1160, 100));
-    EXPECT_EQ(shot.at(1160, 950), kPanel) << toString(shot.at(1160, 950));
+    // The side areas exist, just beyond the game window: from x 1152, the
+    // upper one for y 64..831, the lower one from y 896.
+    EXPECT_EQ(shot.at(1160, 100), kSideArea) << toString(shot.at(1160, 100));
+    EXPECT_EQ(shot.at(1160, 950), kSideArea) << toString(shot.at(1160, 950));
     EXPECT_EQ(shot.at(1150, 100), kBackground);
     EXPECT_EQ(shot.at(1160, 60), kBackground);
     EXPECT_EQ(shot.at(1160, 860), kBackground);
@@ -124,10 +131,10 @@ TEST_F(Scene, BlobColourFollowsPlayerAndHitFlag) {
     for (const Case& c : cases) {
         DuelApp app;
         // Two blobs per player: the flag whitens all of that player's blobs.
-        app.game.blueBlobs = {rectBlob(50, 50, 50, 30), rectBlob(20, 150, 30, 30)};
-        app.game.redBlobs = {rectBlob(200, 50, 40, 40), rectBlob(250, 150, 30, 40)};
-        app.game.blueHit = c.blueHit;
-        app.game.redHit = c.redHit;
+        Access::blobs(blue(app)) = {rectBlob(50, 50, 50, 30), rectBlob(20, 150, 30, 30)};
+        Access::blobs(red(app)) = {rectBlob(200, 50, 40, 40), rectBlob(250, 150, 30, 40)};
+        Access::hit(blue(app)) = c.blueHit;
+        Access::hit(red(app)) = c.redHit;
         render(app);
         Snapshot shot;
         struct Spot {
@@ -150,7 +157,7 @@ TEST_F(Scene, BlobColourFollowsPlayerAndHitFlag) {
 TEST_F(Scene, BlobsAreMagnifiedFromCameraPixels) {
     // Camera rectangle 50..100 x 50..80 covers window pixels 160..319 x 160..255.
     DuelApp app;
-    app.game.blueBlobs = {rectBlob(50, 50, 50, 30)};
+    Access::blobs(blue(app)) = {rectBlob(50, 50, 50, 30)};
     render(app);
     Snapshot shot;
     struct Probe {
@@ -169,8 +176,8 @@ TEST_F(Scene, BlobsAreMagnifiedFromCameraPixels) {
 
 TEST_F(Scene, RedBlobsCoverBlueOnes) {
     DuelApp app;
-    app.game.blueBlobs = {rectBlob(20, 20, 40, 40)};
-    app.game.redBlobs = {rectBlob(40, 40, 40, 40)};
+    Access::blobs(blue(app)) = {rectBlob(20, 20, 40, 40)};
+    Access::blobs(red(app)) = {rectBlob(40, 40, 40, 40)};
     render(app);
     Snapshot shot;
     EXPECT_EQ(shot.at(win(50), win(50)), kOrange) << "overlap";
@@ -188,7 +195,7 @@ TEST_F(Scene, SelfCrossingBlobOutlineLeavesDoublyEnclosedPartEmpty) {
                              {140, 100}, {100, 100}, {150, 100}, {150, 120}, {170, 120}, {170, 100}};
     for (const auto& p : path) b.points.push_back(Point{p[0], p[1], 0});
     b.pointCount = static_cast<int>(b.points.size());
-    app.game.redBlobs = {b};
+    Access::blobs(red(app)) = {b};
     render(app);
     Snapshot shot;
     EXPECT_EQ(shot.at(win(120), win(120)), kBackground) << toString(shot.at(win(120), win(120)));
@@ -200,11 +207,11 @@ TEST_F(Scene, AimAndShotSegmentsOverTheBlobs) {
     // (200, 100) heading right. Blue player: aim at (300, 200) pointing
     // left, shot at (150, 200) heading up. A red blob lies under the red aim.
     DuelApp app;
-    app.game.redBlobs = {rectBlob(80, 90, 40, 40)};
-    app.game.redAim = Point{100, 100, float(M_PI / 2)};
-    app.game.redShot = Point{200, 100, 0.0f};
-    app.game.blueAim = Point{300, 200, float(M_PI)};
-    app.game.blueShot = Point{150, 200, float(-M_PI / 2)};
+    Access::blobs(red(app)) = {rectBlob(80, 90, 40, 40)};
+    Access::aim(red(app)) = Point{100, 100, float(M_PI / 2)};
+    Access::shot(red(app)) = Point{200, 100, 0.0f};
+    Access::aim(blue(app)) = Point{300, 200, float(M_PI)};
+    Access::shot(blue(app)) = Point{150, 200, float(-M_PI / 2)};
     render(app);
     Snapshot shot;
 
@@ -242,10 +249,10 @@ TEST_F(Scene, BluePlayersMarksCoverRedPlayers) {
     // The red shot runs right along camera y 150 from x 150; the blue aim runs
     // down camera x 156.96875 (window 502.3) across it.
     DuelApp app;
-    app.game.redAim = Point{10, 10, 1.0f};
-    app.game.redShot = Point{150, 150, 0.0f};
-    app.game.blueAim = Point{156.96875f, 140, float(M_PI / 2)};
-    app.game.blueShot = Point{300, 10, 1.0f};
+    Access::aim(red(app)) = Point{10, 10, 1.0f};
+    Access::shot(red(app)) = Point{150, 150, 0.0f};
+    Access::aim(blue(app)) = Point{156.96875f, 140, float(M_PI / 2)};
+    Access::shot(blue(app)) = Point{300, 10, 1.0f};
     render(app);
     Snapshot shot;
     EXPECT_EQ(shot.at(502, 479), kGreen) << toString(shot.at(502, 479));
@@ -270,8 +277,9 @@ TEST_F(Scene, NoAimHidesBothOfThatPlayersSegments) {
         for (const Case& c : cases) {
             DuelApp app;
             const Point shotPos{150, 120, 2.0f};
-            (redPlayer ? app.game.redAim : app.game.blueAim) = c.aim;
-            (redPlayer ? app.game.redShot : app.game.blueShot) = shotPos;
+            Player& player = redPlayer ? red(app) : blue(app);
+            Access::aim(player) = c.aim;
+            Access::shot(player) = shotPos;
             render(app);
             Snapshot shot;
             const int green = shot.count(kGreen), red = shot.count(kRed);
