@@ -54,4 +54,5 @@ fi
 [ -f "$build_dir/CMakeCache.txt" ] || cmake -S "$repo_root" -B "$build_dir" -DCMAKE_BUILD_TYPE=Release
 cmake --build "$build_dir" --target camduel-replay -j2
 cd "$tests"
-node --test --test-concurrency=1 input.test.js demo.test.js page.test.js camera.test.js firefox.test.js
+node --test --test-concurrency=1 input.test.js scene.test.js demo.test.js page.test.js undo.test.js camera.test.js \
+    firefox.test.js

@@ -1,4 +1,4 @@
-// The camera: getUserMedia asking for 320x240, the chooser of video inputs
+// The camera: getUserMedia asking for the game's frame size, the chooser of video inputs
 // (the choice kept in localStorage), and one call per new video frame with
 // the frame's RGBA pixels as the browser delivers them.
 
@@ -31,8 +31,10 @@ function samePixels(a, b) {
 export class Camera {
     // onFrame(rgba, width, height, delivered) for each new frame, delivered
     // counting the frames the browser presented so far; onStopped(message)
-    // once when the camera cannot be opened or stops.
-    constructor(onFrame, onStopped) {
+    // once when the camera cannot be opened or stops. `frameSize` is
+    // { width, height }, the size the game processes.
+    constructor(frameSize, onFrame, onStopped) {
+        this.frameSize = frameSize;
         this.onFrame = onFrame;
         this.onStopped = onStopped;
         this.video = document.createElement('video');
@@ -69,10 +71,11 @@ export class Camera {
             this.onStopped('This browser gives the page no camera (a page needs https or localhost for one).');
             return;
         }
-        // The camera's own mode nearest 320x240, not cropped or scaled by the
-        // browser: a frame of another size is resampled by the game as the
-        // desktop's grabber resamples it.
-        const video = { width: { ideal: 320 }, height: { ideal: 240 }, resizeMode: 'none' };
+        // The camera's own mode nearest the game's frame size, not cropped or
+        // scaled by the browser: a frame of another size is resampled by the
+        // game as the desktop's grabber resamples it.
+        const video = { width: { ideal: this.frameSize.width }, height: { ideal: this.frameSize.height },
+            resizeMode: 'none' };
         const wanted = deviceId || this.savedDeviceId;
         let stream = null;
         try {

@@ -1,17 +1,19 @@
 // The page: loads the game (WebAssembly), reads the URL options, feeds it the
 // camera's frames or the demo duel's, draws its scene on every display pass,
-// plays its sounds, passes keys and the pointer on, and keeps the test
-// interface window.camduel up to date.
+// plays its sounds, does the actions of keys and the pointer, and keeps the
+// test interface window.camduel up to date.
 
 import { readOptions } from './options.js';
-import { SceneDrawer, fitCanvas, logicalWidth, logicalHeight } from './draw.js';
-import { listenToInput, fullScreenKey } from './input.js';
+import { SceneDrawer, fitCanvas } from './draw.js';
+import { listenToInput } from './input.js';
+import { panelWords } from './controls.js';
 import { GameSounds } from './sound.js';
 import { Camera } from './camera.js';
 
 const demoFramesPerSecond = 30;
-const frameWidth = 320, frameHeight = 240, frameBytes = frameWidth * frameHeight * 3;
-const logLinesKept = 200;
+// Console lines kept in window.camduel.console without the lines option.
+const consoleLinesKept = 200;
+const consoleLinesShown = 6;
 
 const element = (id) => document.getElementById(id);
 const canvas = element('picture'), stage = element('stage'), logArea = element('log');
@@ -33,11 +35,19 @@ function pngDataUrl(bytes, width, height, channels) {
     return picture.toDataURL('image/png');
 }
 
-// The test interface; see the README's "Play in a browser".
+// 32-bit FNV-1a of the bytes, as 8 hex digits.
+function digest(bytes) {
+    let hash = 0x811c9dc5;
+    for (let i = 0; i < bytes.length; ++i) hash = Math.imul(hash ^ bytes[i], 0x01000193);
+    return (hash >>> 0).toString(16).padStart(8, '0');
+}
+
+// The test interface; see the README's "Play in a browser". Lists that grow
+// with every frame or line are kept whole only when a test option asks.
 const api = {
     ready: false,         // the game runs and takes keys and the pointer (or the page has failed)
-    lines: [],            // one JSON line per processed frame, as camduel-replay --headless writes them
-    console: [],          // the console lines so far
+    lines: [],            // with lines: one JSON line per processed frame, as camduel-replay --headless writes them
+    console: [],          // the console lines (the last 200 without lines)
     done: false,          // frames=N reached, or the input ended
     error: null,          // the message shown, or null
     stepMs: 0,            // the last frame's step (resampling included), milliseconds
@@ -46,25 +56,23 @@ const api = {
     soundOn: false,       // the sounds are loaded and play (after the first click or key)
     soundsStarted: 0,     // sounds started since then
     framesDelivered: 0,   // frames the camera presented since the first one
-    delivered: [],        // with record: each processed frame's delivered size
-    recorded: [],
-    deliveredRecorded: [],
-    frame(i) { return pngDataUrl(this.recorded[i], frameWidth, frameHeight, 3); },
-    // With record and a camera: the frame as delivered, before resampling.
-    deliveredFrame(i) {
-        const d = this.deliveredRecorded[i];
-        return pngDataUrl(d.rgba, d.width, d.height, 4);
-    },
-    snapshot: null,       // () => the canvas at 1024x768 as a PNG data URL, drawn now
+    recorded: [],         // with record: each processed frame, RGB
+    deliveredRecorded: [],  // with record and a camera: each as delivered, { rgba, width, height }
+    frame: null,          // (i) => with record: processed frame i as a PNG data URL
+    deliveredFrame: null, // (i) => with record and a camera: frame i as delivered, before resampling
+    snapshot: null,       // () => the canvas at the logical size as a PNG data URL, drawn now
     texts: null,          // () => the text lines of the picture, drawn now
+    state: null,          // () => per player: offsets, mask pixels and a digest of the mask
+    wasmMemoryBytes: null,  // () => the size of the module's memory
 };
 window.camduel = api;
 
+let keepAllLines = false;
 function log(line) {
     api.console.push(line);
+    if (!keepAllLines && api.console.length > consoleLinesKept) api.console.shift();
     console.log(line);
-    const shown = api.console.slice(-logLinesKept);
-    logArea.textContent = shown.slice(-6).join('\n');
+    logArea.textContent = api.console.slice(-consoleLinesShown).join('\n');
 }
 
 function showMessage(text, offerDemo) {
@@ -93,20 +101,17 @@ element('demo-button').addEventListener('click', () => {
 
 async function main() {
     const wasm = await createCamduelModule();
-    const game = wasm._camduel_create();
-    const text = (pointer) => wasm.UTF8ToString(pointer);
-    const withString = (value, use) => {
-        const size = wasm.lengthBytesUTF8(value) + 1;
-        const at = wasm._malloc(size);
-        wasm.stringToUTF8(value, at, size);
-        try { return use(at); } finally { wasm._free(at); }
-    };
-    // The game's lines, each ending in a line end.
-    const writeLines = (lines) => text(lines).split('\n').slice(0, -1).forEach(log);
+    const game = new wasm.Game();
+    const frameSize = { width: wasm.frameWidth, height: wasm.frameHeight };
+    const picture = { width: wasm.windowWidth, height: wasm.windowHeight };
+    canvas.width = picture.width;
+    canvas.height = picture.height;
+    game.setPanelWords(panelWords((player) => wasm.PlayerId[player].value));
 
     const options = readOptions(window.location.search);
+    keepAllLines = options.lines;
     if (options.problem === null && options.offsets !== null) {
-        const problem = withString(options.offsets, (at) => text(wasm._camduel_set_offsets(game, at)));
+        const problem = game.startWithOffsets(options.offsets);
         if (problem !== '') options.problem = `offsets: ${problem}`;
     }
     if (options.problem !== null) {
@@ -115,11 +120,27 @@ async function main() {
         return;
     }
 
-    const sounds = new GameSounds(() => {
+    api.frame = (i) => pngDataUrl(api.recorded[i], frameSize.width, frameSize.height, 3);
+    api.deliveredFrame = (i) => {
+        const d = api.deliveredRecorded[i];
+        return pngDataUrl(d.rgba, d.width, d.height, 4);
+    };
+    api.state = () => {
+        const of = (player) => {
+            const id = wasm.PlayerId[player];
+            const mask = game.mask(id);
+            return { offsets: game.offsets(id), maskPixels: mask.reduce((n, v) => n + (v !== 0), 0),
+                maskDigest: digest(mask) };
+        };
+        return { red: of('red'), blue: of('blue') };
+    };
+    api.wasmMemoryBytes = () => wasm.HEAPU8.length;
+
+    const sounds = new GameSounds(wasm.soundFiles(), () => {
         soundNote.hidden = true;
         api.soundOn = true;
     });
-    const drawer = new SceneDrawer(canvas, wasm, game);
+    const drawer = new SceneDrawer(canvas, picture, wasm.pointStride);
     let camera = null;
     let deliveredWidth = 0, deliveredHeight = 0;
     let stepTotal = 0;
@@ -129,31 +150,28 @@ async function main() {
         if (camera) camera.stop();
     };
 
-    // One processed frame: `fill` puts the 320x240 frame into the game's
-    // buffer (false: nothing to step), then the step, its line and sounds.
+    // One processed frame: `fill` puts the game's frame into its buffer
+    // (false: nothing to step), then the step, its line and sounds.
     const processFrame = (fill) => {
         if (api.done) return;
         const start = performance.now();
         if (!fill()) return;
-        const soundCount = wasm._camduel_step(game);
+        const started = game.step();
         api.stepMs = performance.now() - start;
         stepTotal += api.stepMs;
-        api.lines.push(text(wasm._camduel_frame_json(game, api.lines.length)));
-        api.framesProcessed = api.lines.length;
+        if (options.lines) api.lines.push(game.frameJson(api.framesProcessed));
+        ++api.framesProcessed;
         api.stepMsMean = stepTotal / api.framesProcessed;
-        for (let i = 0; i < soundCount; ++i) {
-            if (sounds.play(wasm._camduel_step_sound(game, i))) ++api.soundsStarted;
+        for (const name of started) {
+            if (sounds.play(name)) ++api.soundsStarted;
         }
-        if (options.record) {
-            const at = wasm._camduel_frame_buffer(game);
-            api.recorded.push(wasm.HEAPU8.slice(at, at + frameBytes));
-        }
+        if (options.record) api.recorded.push(game.framePixels().slice());
         if (options.frames > 0 && api.framesProcessed >= options.frames) finish();
     };
 
     const startDemo = () => {
-        deliveredWidth = frameWidth;
-        deliveredHeight = frameHeight;
+        deliveredWidth = frameSize.width;
+        deliveredHeight = frameSize.height;
         statusLine.textContent = 'Demo duel';
         chooser.parentElement.hidden = true;  // no camera to choose
         let next = 0;
@@ -164,7 +182,7 @@ async function main() {
             const due = Math.floor((performance.now() - started) * demoFramesPerSecond / 1000) + 1;
             for (let n = 0; next < due && n < 2 && !api.done; ++n, ++next) {
                 const k = next;
-                processFrame(() => { wasm._camduel_draw_demo(game, k); return true; });
+                processFrame(() => { game.drawDemoFrame(k); return true; });
             }
             setTimeout(tick, 4);
         };
@@ -184,14 +202,13 @@ async function main() {
     };
 
     const startCamera = async () => {
-        camera = new Camera((rgba, width, height, delivered) => {
+        camera = new Camera(frameSize, (rgba, width, height, delivered) => {
             api.framesDelivered = delivered;
             deliveredWidth = width;
             deliveredHeight = height;
             processFrame(() => {
-                const at = wasm._camduel_delivered_buffer(game, width, height);
-                wasm.HEAPU8.set(rgba, at);
-                return wasm._camduel_resample(game) === 1;
+                game.deliveredPixels(width, height).set(rgba);
+                return game.resample();
             });
             if (options.record && api.deliveredRecorded.length < api.recorded.length) {
                 api.deliveredRecorded.push({ rgba: new Uint8Array(rgba), width, height });
@@ -219,10 +236,9 @@ async function main() {
     const drawNow = () => {
         const device = camera ? camera.label : 'demo';
         const fps = camera ? camera.framesPerSecond : demoFramesPerSecond;
-        withString(device, (at) => wasm._camduel_set_display_facts(game, at, deliveredWidth, deliveredHeight, fps,
-            passesPerSecond));
+        game.setDisplayFacts(device, deliveredWidth, deliveredHeight, fps, passesPerSecond);
         const pageLines = [`page: step ${api.stepMs.toFixed(2)} ms, mean ${api.stepMsMean.toFixed(2)} ms`];
-        drawer.draw(pageLines);
+        drawer.draw(game.scene(), pageLines);
     };
     const onPass = (now) => {
         if (lastPass !== null && now > lastPass) {
@@ -245,7 +261,7 @@ async function main() {
     // Refit whenever the stage changes size; a window resize event alone
     // was seen to leave the old size when the window shrank right after
     // the page started.
-    const fit = () => fitCanvas(canvas, stage);
+    const fit = () => fitCanvas(canvas, stage, picture);
     window.addEventListener('resize', fit);
     if (window.ResizeObserver) new ResizeObserver(fit).observe(stage);
     fit();
@@ -253,22 +269,27 @@ async function main() {
     const enableSound = () => {
         sounds.enable().catch((error) => log(`ERROR: sounds not loaded: ${error}`));
     };
-    listenToInput(stage, canvas, {
+    // An action of controls.js done on the game; its console lines written.
+    const perform = ({ name, player, index, step, x, y }) => {
+        if (name === 'fullScreen') {
+            if (document.fullscreenElement) document.exitFullscreen(); else stage.requestFullscreen();
+            return;
+        }
+        let result;
+        if (name === 'adjustOffset') result = game.adjustOffset(wasm.PlayerId[player], index, wasm.OffsetStep[step]);
+        else if (name === 'pickColour') result = game.pickColour(wasm.PlayerId[player], x, y);
+        else result = game[name]();
+        result.consoleLines.forEach(log);
+        if (result.openCameraSettings) {
+            statusLine.textContent = "Camera settings: the browser's own camera settings apply " +
+                '(the camera icon by the address).';
+        }
+    };
+    listenToInput(stage, canvas, picture, {
         anyInput: enableSound,
-        key: (key) => {
-            if (key === fullScreenKey) {
-                if (document.fullscreenElement) document.exitFullscreen(); else stage.requestFullscreen();
-                return;
-            }
-            writeLines(wasm._camduel_key(game, key));
-            if (wasm._camduel_camera_settings_asked(game)) {
-                statusLine.textContent = "Camera settings: the browser's own camera settings apply " +
-                    '(the camera icon by the address).';
-            }
-        },
-        pointerMoved: (x, y) => wasm._camduel_pointer_moved(game, x, y),
-        pointerExited: () => wasm._camduel_pointer_exited(game),
-        pointerPressed: (x, y, button) => writeLines(wasm._camduel_pointer_pressed(game, x, y, button)),
+        action: perform,
+        pointerMoved: (x, y) => game.pointerMoved(x, y),
+        pointerExited: () => game.pointerExited(),
     });
     document.addEventListener('pointerdown', enableSound);
 

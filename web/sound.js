@@ -1,14 +1,15 @@
-// The game's three sounds through Web Audio. Browsers let a page start
+// The game's sounds through Web Audio. Browsers let a page start
 // sound only after a click or a key, so the sounds are switched on by the
 // first one; until then the page says so and the game stays silent.
 
-const soundFiles = ['laser1.wav', 'laser2.wav', 'explode.wav'];
-
 export class GameSounds {
-    constructor(onReady) {
+    // `files` are the game's sound files (in the site's data/ folder), as
+    // the module names them.
+    constructor(files, onReady) {
+        this.files = files;
         this.context = null;
-        this.buffers = [];
-        this.playing = [];  // the source each sound last started
+        this.buffers = new Map();  // file name -> decoded sound
+        this.playing = new Map();  // file name -> the source it last started
         this.onReady = onReady;
     }
 
@@ -18,27 +19,28 @@ export class GameSounds {
         if (this.context !== null) return;
         this.context = new AudioContext();
         await this.context.resume();
-        this.buffers = await Promise.all(soundFiles.map(async (name) => {
+        const decoded = await Promise.all(this.files.map(async (name) => {
             const response = await fetch(`data/${name}`);
             if (!response.ok) throw new Error(`data/${name}: ${response.status} ${response.statusText}`);
             return this.context.decodeAudioData(await response.arrayBuffer());
         }));
+        this.files.forEach((name, i) => this.buffers.set(name, decoded[i]));
         this.onReady();
     }
 
-    get enabled() { return this.buffers.length === soundFiles.length; }
+    get enabled() { return this.buffers.size === this.files.length; }
 
-    // Starts sound i (0 red laser, 1 blue laser, 2 explosion); false while
-    // the sounds are off. As on the desktop a sound that is still playing
-    // starts again from its beginning.
-    play(i) {
-        if (!this.enabled) return false;
-        if (this.playing[i]) this.playing[i].stop();
+    // Starts the sound of that file, as the game's step names it; false
+    // while the sounds are off. As on the desktop a sound that is still
+    // playing starts again from its beginning.
+    play(name) {
+        if (!this.enabled || !this.buffers.has(name)) return false;
+        if (this.playing.has(name)) this.playing.get(name).stop();
         const source = this.context.createBufferSource();
-        source.buffer = this.buffers[i];
+        source.buffer = this.buffers.get(name);
         source.connect(this.context.destination);
         source.start();
-        this.playing[i] = source;
+        this.playing.set(name, source);
         return true;
     }
 }

@@ -44,7 +44,7 @@ const recordedFrames = 150;
 
 test('the frames the page processed give the desktop replay\'s lines', async () => {
     const camera = duelCamera(320, 240, 150);
-    await runOnCamera(camera, `?record&frames=${recordedFrames}`, async (page) => {
+    await runOnCamera(camera, `?record&lines&frames=${recordedFrames}`, async (page) => {
         const lines = await page.evaluate(() => window.camduel.lines);
         assert.equal(lines.length, recordedFrames);
         const pattern = await writeFrames(page, recordedFrames, (i) => window.camduel.frame(i));
@@ -64,7 +64,7 @@ const largeFrames = 60;
 
 test('a 640x480 camera is resampled as the desktop resamples it', async () => {
     const camera = duelCamera(640, 480, 90);
-    await runOnCamera(camera, `?record&frames=${largeFrames}`, async (page) => {
+    await runOnCamera(camera, `?record&lines&frames=${largeFrames}`, async (page) => {
         const sizes = await page.evaluate(() => window.camduel.deliveredRecorded.map((d) => `${d.width}x${d.height}`));
         assert.equal(sizes.length, largeFrames);
         assert.ok(sizes.every((s) => s === '640x480'), `delivered ${[...new Set(sizes)]}`);

@@ -17,8 +17,8 @@ after(async () => {
 });
 
 const demoCases = [
-    { name: 'demo', query: '?demo&frames=330', args: ['--demo', '--frames', '330'] },
-    { name: 'demo with offsets', query: '?demo&frames=330&offsets=-60,0,40,-25,0,0:0,-30,0,0,10,-20',
+    { name: 'demo', query: '?demo&lines&frames=330', args: ['--demo', '--frames', '330'] },
+    { name: 'demo with offsets', query: '?demo&lines&frames=330&offsets=-60,0,40,-25,0,0:0,-30,0,0,10,-20',
         args: ['--demo', '--frames', '330', '--offsets', '-60,0,40,-25,0,0:0,-30,0,0,10,-20'] },
 ];
 

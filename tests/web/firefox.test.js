@@ -20,7 +20,7 @@ after(async () => {
 });
 
 test('firefox: the demo\'s lines equal the desktop replay\'s', async () => {
-    const page = await h.openPage(browser, site, '?demo&frames=330');
+    const page = await h.openPage(browser, site, '?demo&lines&frames=330');
     await h.waitUntilDone(page);
     const result = await page.evaluate(() => ({ lines: window.camduel.lines, error: window.camduel.error }));
     assert.equal(result.error, null);
@@ -32,7 +32,7 @@ test('firefox: the demo\'s lines equal the desktop replay\'s', async () => {
 });
 
 test('firefox: keys give the desktop game\'s console lines', async () => {
-    for (const c of await typeKeyCases(() => h.openPage(browser, site, '?demo&frames=5'))) {
+    for (const c of await typeKeyCases((query) => h.openPage(browser, site, `?demo&frames=5${query}`))) {
         assert.deepEqual(c.lines, c.want, c.name);
     }
 });
@@ -41,7 +41,7 @@ test('firefox: keys give the desktop game\'s console lines', async () => {
 const cameraFrames = 300;
 
 test('firefox: frames of its fake camera are processed', async () => {
-    const page = await h.openPage(browser, site, `?frames=${cameraFrames}`);
+    const page = await h.openPage(browser, site, `?lines&frames=${cameraFrames}`);
     // The calibration view shows the frames as received, for the screenshot.
     await page.waitForFunction(() => window.camduel.framesProcessed >= 5);
     await page.keyboard.press('Tab');

@@ -49,12 +49,13 @@ export function serveSite() {
 }
 
 // Headless chromium as root on a closed network; `camera` is a Y4M file for
-// the fake camera (or a missing path), `deny` refuses the camera.
-export async function launchChromium({ camera = null, deny = false } = {}) {
+// the fake camera (or a missing path), `deny` refuses the camera, `extraArgs`
+// are further command-line switches.
+export async function launchChromium({ camera = null, deny = false, extraArgs = [] } = {}) {
     const args = ['--no-sandbox', '--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
         '--disable-background-networking', '--disable-component-update', '--disable-sync',
         `--user-data-dir=${scratchDir('chromium')}`,
-        '--window-size=1280,900'];
+        '--window-size=1280,900', ...extraArgs];
     if (camera !== null || deny) args.push('--use-fake-device-for-media-stream');
     if (camera !== null) args.push(`--use-file-for-fake-video-capture=${camera}`);
     args.push(deny ? '--deny-permission-prompts' : '--use-fake-ui-for-media-stream');

@@ -1,6 +1,7 @@
 // The page in chromium: keys give the desktop's console lines, Tab shows the
-// calibration view, the pointer reads out and picks pixels, camera failures
-// and bad URL options are shown with their messages.
+// calibration view with the page's words, the pointer reads out and picks
+// pixels, lines are kept only when asked, camera failures and bad URL
+// options are shown with their messages.
 
 import assert from 'node:assert/strict';
 import path from 'node:path';
@@ -20,7 +21,7 @@ after(async () => {
 });
 
 test('keys give the desktop game\'s console lines', async () => {
-    for (const c of await typeKeyCases(() => h.openPage(browser, site, '?demo&frames=5'))) {
+    for (const c of await typeKeyCases((query) => h.openPage(browser, site, `?demo&frames=5${query}`))) {
         assert.deepEqual(c.lines, c.want, c.name);
     }
 });
@@ -63,6 +64,12 @@ test('Tab shows the calibration view; hover reads out the pixel; clicks pick col
     const shown = await page.evaluate(() => window.camduel.texts());
     assert.ok(shown.some((line) => line.startsWith('red: ')), shown.join('\n'));
     assert.ok(shown.some((line) => /^page: step \d+\.\d\d ms/.test(line)), 'the page\'s step time is in the panel');
+    // The panel names the page's keys (the desktop's) and its URL option.
+    for (const line of ['keys 1 2 3 4 5 6 up, q w e r t y down', 'keys a s d f g h up, z x c v b n down',
+        'point at the picture to read a pixel; Tab returns to the game',
+        'to start with these offsets: ?offsets=0,0,0,0,0,0:0,0,0,0,0,0; press 0 to reset them all']) {
+        assert.ok(shown.includes(line), `${line} not in\n${shown.join('\n')}`);
+    }
     h.writeDataUrl(await page.evaluate(() => window.camduel.snapshot()), path.join(h.shotsDir, 'web-calibration.png'));
 
     // Hover over camera pixel (160, 62) of the last frame: logical (512, 200).
@@ -103,8 +110,34 @@ test('Tab shows the calibration view; hover reads out the pixel; clicks pick col
     await page.close();
 });
 
+// Without the lines option the page keeps no JSON lines and only the last
+// 200 console lines; without record no frames.
+const keptCases = [
+    { name: 'not asked', query: '?demo&frames=20', lines: 0, console: 200, recorded: 0 },
+    { name: 'lines', query: '?demo&frames=20&lines', lines: 20, console: 210, recorded: 0 },
+    { name: 'record', query: '?demo&frames=20&record', lines: 0, console: 200, recorded: 20 },
+];
+
+test('lines and frames are kept only when a URL option asks', async () => {
+    for (const c of keptCases) {
+        const page = await h.openPage(browser, site, c.query);
+        await h.waitUntilDone(page);
+        // 210 console lines, the last one "redAdj[0]: 0".
+        for (let i = 0; i < 105; ++i) {
+            await page.keyboard.press('1');
+            await page.keyboard.press('q');
+        }
+        const kept = await page.evaluate(() => ({ lines: window.camduel.lines.length,
+            console: window.camduel.console.length, last: window.camduel.console.at(-1),
+            recorded: window.camduel.recorded.length }));
+        assert.deepEqual(kept, { lines: c.lines, console: c.console, last: 'redAdj[0]: 0', recorded: c.recorded },
+            c.name);
+        await page.close();
+    }
+});
+
 test('the sounds start with the first click', async () => {
-    const page = await h.openPage(browser, site, '?demo&frames=200');
+    const page = await h.openPage(browser, site, '?demo&lines&frames=200');
     await page.waitForFunction(() => window.camduel.framesProcessed >= 30);
     const before = await page.evaluate(() => ({ on: window.camduel.soundOn, started: window.camduel.soundsStarted,
         note: !document.getElementById('sound-note').hidden }));
