@@ -4,7 +4,7 @@
 #               ends the program), the whole test suite;
 #   build-tsan  ThreadSanitizer, the tests labelled "threads" (the cases
 #               that start a thread: grabber and lockstep, capture hand-over
-#               and mailbox, control panel, sound, the game fed by its capture
+#               and mailbox, settings launcher, sound, the game fed by its capture
 #               thread; see tests/CMakeLists.txt) and the replay tool in a
 #               window for a few seconds.
 # Findings in third-party libraries are suppressed by the files in

@@ -57,24 +57,17 @@ void DuelApp::keyPressed(int key) {
         toggleFullScreen();
         return;
     }
-    const core::InputResult result = applyKey(game, key);
-    writeConsoleLines(result.consoleLines);
-    if (result.openCameraSettings) grabber.openSettingsDialog();
+    carryOut(applyKey(game, key));
 }
-
-void DuelApp::windowResized(int, int) {}
 
 void DuelApp::mouseMoved(int x, int y) { game.pointerMoved(x, y); }
 
-void DuelApp::mouseDragged(int, int, int) {}
+void DuelApp::mousePressed(int x, int y, int button) { carryOut(applyButton(game, x, y, button)); }
 
-void DuelApp::mousePressed(int x, int y, int button) {
-    const core::InputResult result = applyButton(game, x, y, button);
+void DuelApp::carryOut(const core::InputResult& result) {
     writeConsoleLines(result.consoleLines);
-    if (result.openCameraSettings) grabber.openSettingsDialog();
+    if (result.openCameraSettings) grabber.openSettingsWindow();
 }
-
-void DuelApp::mouseReleased(int, int, int) {}
 
 // The pointer left the window: nothing is pointed at any more.
 void DuelApp::mouseExited() { game.pointerExited(); }

@@ -6,8 +6,9 @@
 // through the GL drawing layer.
 //
 // Provides: DuelApp, the frame's application object for the game: setup,
-// update, draw, the keys (F11 toggles full screen; "p" opens the camera's
-// settings) and the mouse; the line the window shows without a camera.
+// update, draw, the keys (F11 toggles full screen; the rest through the
+// desktop's table, DesktopControls.h) and the mouse; the line the window
+// shows without a camera.
 // Relies on: the frame (hooks, background colour, frame rate, full screen),
 // the platform's grabber, sound players, drawing layer and text, and the core.
 // Limits: one game per window; every hook runs on the frame's thread.
@@ -37,13 +38,9 @@ public:
     // frame, playing the sounds it started.
     void update() override;
     void draw() override;
-    void windowResized(int width, int height) override;
     void keyPressed(int key) override;
     void mouseMoved(int x, int y) override;
-    void mouseDragged(int x, int y, int button) override;
     void mousePressed(int x, int y, int button) override;
-    using framework::BaseApp::mouseReleased;
-    void mouseReleased(int x, int y, int button) override;
     void mouseExited() override;
 
     // Plays the sounds a step started, in order.
@@ -64,6 +61,10 @@ public:
     platform::SoundPlayer explodeSound;
     core::DuelGame game;
     SceneRenderer renderer;
+
+private:
+    // Writes an action's console lines and opens what it asked for.
+    void carryOut(const core::InputResult& result);
 };
 
 }  // namespace camduel

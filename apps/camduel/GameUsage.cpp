@@ -17,7 +17,7 @@ const char* const usageText =
     "  z x c v b n      lower them\n"
     "  u                undo the last change of the offsets\n"
     "  [                print all twelve offsets\n"
-    "  p                open the camera's control panel (qv4l2, when installed)\n"
+    "  p                open the camera's settings window (qv4l2, when installed)\n"
     "  Tab              calibration view on or off; there a left click widens\n"
     "                   the red rule to pass the clicked pixels, a right click\n"
     "                   the blue rule\n"

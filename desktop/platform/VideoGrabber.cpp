@@ -8,7 +8,7 @@
 #include "platform/CameraSource.h"
 #include "platform/FrameConverter.h"
 #include "platform/FrameMailbox.h"
-#include "platform/PanelLauncher.h"
+#include "platform/SettingsLauncher.h"
 #include "platform/SourceMeter.h"
 
 namespace camduel::platform {
@@ -23,11 +23,12 @@ constexpr std::chrono::milliseconds reopenInterval{250};
 
 }  // namespace
 
-VideoGrabber::VideoGrabber() : mailbox(new FrameMailbox), panels(new PanelLauncher), meter(new SourceMeter) {}
+VideoGrabber::VideoGrabber()
+    : mailbox(new FrameMailbox), settingsWindows(new SettingsLauncher), meter(new SourceMeter) {}
 
 VideoGrabber::~VideoGrabber() {
     close();
-    panels.reset();
+    settingsWindows.reset();
     source.reset();
 }
 
@@ -160,9 +161,9 @@ VideoGrabber::SourceFacts VideoGrabber::sourceFacts() const {
     return facts;
 }
 
-void VideoGrabber::openSettingsDialog() {
+void VideoGrabber::openSettingsWindow() {
     if (!open_ || deviceNode.empty()) return;
-    panels->launch("qv4l2", {"-d", deviceNode});
+    settingsWindows->launch("qv4l2", {"-d", deviceNode});
 }
 
 }  // namespace camduel::platform

@@ -5,14 +5,14 @@
 // Provides: 320x240 (or any requested size) RGB frames, top row first, from
 // a frame source captured on a thread of the grabber's own that keeps only the
 // newest frame; nearest-neighbour resampling when the source delivers another
-// size; an optional RGB texture kept up to date; the camera's control panel.
+// size; an optional RGB texture kept up to date; the camera's settings window.
 // Relies on: OpenCV videoio with the V4L2 back end for the default source
 // (/dev/video0), std::thread, OpenGL for the texture (only with a current
-// context), posix_spawn for the control panel (qv4l2, if installed).
+// context), posix_spawn for the settings window (qv4l2, if installed).
 // Limits on Linux: no driver property pages; "p" starts qv4l2 for the device
-// when it is installed and does nothing otherwise. Panels that end are reaped
-// by a thread of the grabber's; panels still open when the grabber is
-// destroyed are closed with it, as dialogs of the game would be. A live
+// when it is installed and does nothing otherwise. Settings windows that end
+// are reaped by a thread of the grabber's; those still open when the grabber
+// is destroyed are closed with it, as dialogs of the game would be. A live
 // camera that fails a read (unplugged, or stalled past the driver's timeout)
 // is closed and reopened every quarter second until it delivers again, so the
 // game carries on with the next frame that comes; recordings simply end.
@@ -30,7 +30,7 @@ namespace camduel::platform {
 
 namespace detail {
 class FrameMailbox;
-class PanelLauncher;
+class SettingsLauncher;
 class SourceMeter;
 }  // namespace detail
 
@@ -73,8 +73,8 @@ public:
     // when it simply ran out of frames.
     [[nodiscard]] std::string sourceFailure();
 
-    // Opens the camera's control panel without waiting (see header comment).
-    void openSettingsDialog();
+    // Opens the camera's settings window without waiting (see header comment).
+    void openSettingsWindow();
 
     // What is known of the source behind the frames. The device node is empty
     // unless the source is a live camera; the size is that of the frames as
@@ -96,7 +96,7 @@ private:
 
     std::unique_ptr<FrameSource> source;
     std::unique_ptr<detail::FrameMailbox> mailbox;
-    std::unique_ptr<detail::PanelLauncher> panels;
+    std::unique_ptr<detail::SettingsLauncher> settingsWindows;
     std::unique_ptr<detail::SourceMeter> meter;
     std::thread captureThread;
     std::vector<unsigned char> framePixels;

@@ -394,20 +394,20 @@ TEST(GrabberLifetime, DestructionStopsTheCaptureThreadAndClosesTheSource) {
     }
 }
 
-// A stand-in control panel program on PATH: it records its arguments and
-// stays alive until the test lets it go, so a spawned panel is visible as a
-// child process.
-class SettingsDialog : public ::testing::Test {
+// A stand-in camera settings program on PATH: it records its arguments and
+// stays alive until the test lets it go, so a started settings window is
+// visible as a child process.
+class SettingsWindow : public ::testing::Test {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/camduel-panel-XXXXXX";
+        char tmpl[] = "/tmp/camduel-settings-XXXXXX";
         ASSERT_NE(mkdtemp(tmpl), nullptr);
         dir = tmpl;
         binDir = dir + "/bin";
         ASSERT_EQ(mkdir(binDir.c_str(), 0755), 0);
-        const std::string panel = binDir + "/qv4l2";
+        const std::string program = binDir + "/qv4l2";
         {
-            std::ofstream f(panel);
+            std::ofstream f(program);
             f << "#!/bin/sh\n"
               // Written aside and renamed into place, so a record that
               // exists is always complete.
@@ -421,25 +421,26 @@ protected:
               << "  sleep 0.02; n=$((n + 1))\n"
               << "done\n";
         }
-        ASSERT_EQ(chmod(panel.c_str(), 0755), 0);
+        ASSERT_EQ(chmod(program.c_str(), 0755), 0);
         const char* path = std::getenv("PATH");
         savedPath = path != nullptr ? path : "";
     }
 
     void TearDown() override {
-        releasePanels();
+        releaseWindows();
         setenv("PATH", savedPath.c_str(), 1);
         std::filesystem::remove_all(dir);
     }
 
-    // Without the panel, PATH names only a folder that holds no programs, so a
-    // panel installed on this machine cannot be picked up either.
-    void usePath(bool withPanel) {
-        const std::string p = withPanel ? binDir + ":/usr/bin:/bin" : dir;
+    // Without the stand-in, PATH names only a folder that holds no programs,
+    // so a settings program installed on this machine cannot be picked up
+    // either.
+    void usePath(bool withProgram) {
+        const std::string p = withProgram ? binDir + ":/usr/bin:/bin" : dir;
         setenv("PATH", p.c_str(), 1);
     }
 
-    void releasePanels() { std::ofstream(dir + "/release") << ""; }
+    void releaseWindows() { std::ofstream(dir + "/release") << ""; }
 
     void clearRecords() {
         for (const auto& e : std::filesystem::directory_iterator(dir)) {
@@ -496,26 +497,26 @@ protected:
     std::string dir, binDir, savedPath;
 };
 
-TEST_F(SettingsDialog, StartsThePanelOnlyForAnOpenLiveCameraWithoutWaiting) {
+TEST_F(SettingsWindow, StartsOnlyForAnOpenLiveCameraWithoutWaiting) {
     struct Case {
         const char* name;
         std::string node;  // empty: not a live camera
         bool open;
-        bool panelOnPath;
+        bool programOnPath;
         int presses;
-        int expectedPanels;
+        int expectedWindows;
     };
     const Case cases[] = {
         {"camera closed", "/dev/video7", false, true, 1, 0},
         {"file replay, not a camera", "", true, true, 1, 0},
-        {"no panel program installed", "/dev/video7", true, false, 1, 0},
+        {"no settings program installed", "/dev/video7", true, false, 1, 0},
         {"live camera, one press", "/dev/video7", true, true, 1, 1},
         {"live camera, two presses", "/dev/video7", true, true, 2, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         clearRecords();
-        usePath(c.panelOnPath);
+        usePath(c.programOnPath);
         Script script = makeScript(numberedFrames(1), SourceScript::AfterLast::Repeat);
         script->node = c.node;
         VideoGrabber grabber;
@@ -524,20 +525,20 @@ TEST_F(SettingsDialog, StartsThePanelOnlyForAnOpenLiveCameraWithoutWaiting) {
             ASSERT_TRUE(grabber.openCamera(320, 240, false));
         }
 
-        for (int k = 0; k < c.presses; ++k) grabber.openSettingsDialog();
-        // Each call came back while its panel is still running.
-        EXPECT_EQ(childProcesses(), c.expectedPanels);
-        if (c.expectedPanels > 0) {
-            ASSERT_TRUE(waitUntil([&] { return static_cast<int>(recordedArgs().size()) == c.expectedPanels; }));
+        for (int k = 0; k < c.presses; ++k) grabber.openSettingsWindow();
+        // Each call came back while its window is still open.
+        EXPECT_EQ(childProcesses(), c.expectedWindows);
+        if (c.expectedWindows > 0) {
+            ASSERT_TRUE(waitUntil([&] { return static_cast<int>(recordedArgs().size()) == c.expectedWindows; }));
             for (const std::string& a : recordedArgs()) EXPECT_EQ(a, "-d " + c.node);
         }
-        // Ended panels are reaped by the grabber: no zombies stay behind.
-        releasePanels();
+        // Ended windows are reaped by the grabber: no zombies stay behind.
+        releaseWindows();
         EXPECT_TRUE(waitUntil([] { return childProcesses() == 0; })) << childProcesses() << " children left";
     }
 }
 
-TEST_F(SettingsDialog, OpenPanelsCloseWithTheGrabber) {
+TEST_F(SettingsWindow, OpenWindowsCloseWithTheGrabber) {
     clearRecords();
     usePath(true);
     Script script = makeScript(numberedFrames(1), SourceScript::AfterLast::Repeat);
@@ -546,12 +547,12 @@ TEST_F(SettingsDialog, OpenPanelsCloseWithTheGrabber) {
         VideoGrabber grabber;
         grabber.setFrameSource(std::make_unique<ScriptedSource>(script));
         ASSERT_TRUE(grabber.openCamera(320, 240, false));
-        grabber.openSettingsDialog();
-        grabber.openSettingsDialog();
+        grabber.openSettingsWindow();
+        grabber.openSettingsWindow();
         ASSERT_TRUE(waitUntil([&] { return recordedArgs().size() == 2u; }));
         EXPECT_EQ(childProcesses(), 2);
     }
-    // The panels were never released: the grabber ended and reaped them.
+    // The windows were never released: the grabber ended and reaped them.
     EXPECT_EQ(childProcesses(), 0);
 }
 

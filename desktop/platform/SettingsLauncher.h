@@ -1,6 +1,7 @@
 #pragma once
 
-// Starts helper programs (a camera's control panel) that run beside the game.
+// Starts helper programs (the camera's settings window) that run beside the
+// game.
 //
 // Provides: finding a program on PATH and starting it with arguments without
 // waiting for it; programs that end are reaped by a thread of the launcher's;
@@ -30,12 +31,12 @@ namespace camduel::platform::detail {
 // "/usr/local/bin:/usr/bin:/bin", as when PATH is not set.
 [[nodiscard]] std::string findInPath(const std::string& program, const char* pathList);
 
-class PanelLauncher {
+class SettingsLauncher {
 public:
-    PanelLauncher() = default;
-    ~PanelLauncher();  // see the header comment
-    PanelLauncher(const PanelLauncher&) = delete;
-    PanelLauncher& operator=(const PanelLauncher&) = delete;
+    SettingsLauncher() = default;
+    ~SettingsLauncher();  // see the header comment
+    SettingsLauncher(const SettingsLauncher&) = delete;
+    SettingsLauncher& operator=(const SettingsLauncher&) = delete;
 
     // Starts `program`, found on the PATH of the environment, with `args`
     // (argv[0] is the program's name). False when it is not installed or could

@@ -1,4 +1,4 @@
-// The panel launcher on its own: PATH search over folders made for the test,
+// The settings launcher on its own: PATH search over folders made for the test,
 // and stand-in programs that record what they were started with.
 
 #include <fcntl.h>
@@ -17,7 +17,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/PanelLauncher.h"
+#include "platform/SettingsLauncher.h"
 
 using namespace camduel::platform;
 using namespace camduel::platform::detail;
@@ -26,7 +26,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class PanelLauncherTest : public ::testing::Test {
+class SettingsLauncherTest : public ::testing::Test {
 protected:
     void SetUp() override {
         char tmpl[] = "/tmp/camduel-launcher-XXXXXX";
@@ -61,7 +61,7 @@ protected:
     std::string dir, savedPath;
 };
 
-TEST_F(PanelLauncherTest, PathSearchTakesOnlyExecutableFilesInAbsoluteFolders) {
+TEST_F(SettingsLauncherTest, PathSearchTakesOnlyExecutableFilesInAbsoluteFolders) {
     writeProgram("abs/prog", "");
     writeProgram("rel/prog", "");
     writeProgram("prog", "");  // in the working directory
@@ -93,12 +93,12 @@ TEST_F(PanelLauncherTest, PathSearchTakesOnlyExecutableFilesInAbsoluteFolders) {
     fs::current_path(savedCwd);
 }
 
-TEST_F(PanelLauncherTest, StartedProgramGetsNullStdioNoOtherDescriptorsAndNoBlockedSignals) {
+TEST_F(SettingsLauncherTest, StartedProgramGetsNullStdioNoOtherDescriptorsAndNoBlockedSignals) {
     // Records, then renames into place so a record that exists is complete.
     // The mask is read first, by builtins alone: the shell blocks signals for
     // a moment around each process it starts. Descriptors are read before any
     // redirection of the program's own.
-    writeProgram("bin/panel",
+    writeProgram("bin/settings",
                  "while read -r key value; do [ \"$key\" = SigBlk: ] && blk=$value; done < /proc/$$/status\n"
                  "std=\"0 $(readlink /proc/$$/fd/0) 1 $(readlink /proc/$$/fd/1) 2 $(readlink /proc/$$/fd/2)\"\n"
                  "all=$(for fd in /proc/$$/fd/*; do readlink $fd; done)\n"
@@ -118,9 +118,9 @@ TEST_F(PanelLauncherTest, StartedProgramGetsNullStdioNoOtherDescriptorsAndNoBloc
     sigaddset(&usr1, SIGUSR1);
     ASSERT_EQ(pthread_sigmask(SIG_BLOCK, &usr1, &previous), 0);
     {
-        PanelLauncher launcher;
+        SettingsLauncher launcher;
         EXPECT_FALSE(launcher.launch("not-installed-anywhere", {"-d", "/dev/video7"}));
-        ASSERT_TRUE(launcher.launch("panel", {"-d", "/dev/video7"}));
+        ASSERT_TRUE(launcher.launch("settings", {"-d", "/dev/video7"}));
         const std::string record = readWhenThere("record");
         EXPECT_NE(record.find("0 /dev/null 1 /dev/null 2 /dev/null\n"), std::string::npos) << record;
         EXPECT_EQ(record.find(heldPath), std::string::npos) << record;
@@ -131,7 +131,7 @@ TEST_F(PanelLauncherTest, StartedProgramGetsNullStdioNoOtherDescriptorsAndNoBloc
     ::close(held);
 }
 
-TEST_F(PanelLauncherTest, ProgramsStillRunningEndWithTheLauncher) {
+TEST_F(SettingsLauncherTest, ProgramsStillRunningEndWithTheLauncher) {
     struct Case {
         const char* name;
         const char* program;
@@ -152,7 +152,7 @@ TEST_F(PanelLauncherTest, ProgramsStillRunningEndWithTheLauncher) {
         SCOPED_TRACE(c.name);
         pid_t pid = 0;
         {
-            PanelLauncher launcher;
+            SettingsLauncher launcher;
             ASSERT_TRUE(launcher.launch(c.program, {}));
             pid = static_cast<pid_t>(std::atoi(readWhenThere(std::string("pid.") + c.program).c_str()));
             ASSERT_GT(pid, 0);

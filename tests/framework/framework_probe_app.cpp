@@ -3,7 +3,7 @@
 // standard output, optionally sets a background colour in update, and draws
 // the whole 1024x768 picture in one colour and one-pixel marks in draw.
 //
-//   frame_probe_app [--background R G B] [--fill R G B] [--mark X Y]...
+//   framework_probe_app [--background R G B] [--fill R G B] [--mark X Y]...
 //                   [--mode M] [--display-string S]
 //
 // After the fifth finished display pass it prints "window 0x<id>" (the X
@@ -130,7 +130,7 @@ int main(int argc, char** argv) {
         } else if (std::strcmp(argv[i], "--display-string") == 0 && i + 1 < argc) {
             displayString = argv[++i];
         } else {
-            std::fprintf(stderr, "frame_probe_app: unknown argument %s\n", argv[i]);
+            std::fprintf(stderr, "framework_probe_app: unknown argument %s\n", argv[i]);
             return 2;
         }
     }

@@ -1,4 +1,4 @@
-#include "platform/PanelLauncher.h"
+#include "platform/SettingsLauncher.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -34,7 +34,7 @@ std::string findInPath(const std::string& program, const char* pathList) {
 
 // Started programs belong to the game that started them: those still running
 // are asked to end, and ended for good if they have not within a second.
-PanelLauncher::~PanelLauncher() {
+SettingsLauncher::~SettingsLauncher() {
     {
         std::lock_guard<std::mutex> lock(mutex);
         stop = true;
@@ -53,7 +53,7 @@ PanelLauncher::~PanelLauncher() {
     }
 }
 
-bool PanelLauncher::launch(const std::string& program, const std::vector<std::string>& args) {
+bool SettingsLauncher::launch(const std::string& program, const std::vector<std::string>& args) {
     const std::string file = findInPath(program, std::getenv("PATH"));
     if (file.empty()) return false;
 
@@ -99,18 +99,18 @@ bool PanelLauncher::launch(const std::string& program, const std::vector<std::st
     return true;
 }
 
-void PanelLauncher::adopt(pid_t pid) {
+void SettingsLauncher::adopt(pid_t pid) {
     {
         std::lock_guard<std::mutex> lock(mutex);
         pids.push_back(pid);
     }
-    if (!reaper.joinable()) reaper = std::thread(&PanelLauncher::run, this);
+    if (!reaper.joinable()) reaper = std::thread(&SettingsLauncher::run, this);
     changed.notify_all();
 }
 
 // Only our own children are waited for, each by its pid and without blocking,
 // so other children of the process are left to whoever started them.
-void PanelLauncher::reapEnded() {
+void SettingsLauncher::reapEnded() {
     for (size_t k = 0; k < pids.size();) {
         const pid_t r = waitpid(pids[k], nullptr, WNOHANG);
         if (r == pids[k] || (r < 0 && errno == ECHILD)) {
@@ -121,7 +121,7 @@ void PanelLauncher::reapEnded() {
     }
 }
 
-void PanelLauncher::run() {
+void SettingsLauncher::run() {
     std::unique_lock<std::mutex> lock(mutex);
     while (!stop) {
         if (pids.empty()) {
