@@ -3,12 +3,14 @@
 #              excepted), Google Highway and itself;
 #   framework  core and itself;
 #   platform   core, framework and itself;
-#   vision     core, framework, platform and itself;
-#   camduel    core, desktop (framework, platform, vision), reference and itself;
+#   camduel    core, desktop (framework, platform) and itself;
 #   replay     the same and camduel;
-#   reference  core, desktop and itself, never an app;
+#   vision     core, framework, platform and itself (reference/vision);
+#   reference  core, desktop, vision and itself, never an app;
 #   web        core and itself.
-# Tests, benchmarks, fuzz targets and tools may include anything. An include
+# The programs (apps, desktop, web) never include the reference or vision,
+# which only tests, benchmarks and fuzz targets use. Tests, benchmarks, fuzz
+# targets and tools may include anything. An include
 # is ours when its first folder names one of the groups, spelt from the group's
 # include root ("platform/Images.h", "camduel/DuelApp.h", "core/Aim.h") or
 # from the source tree ("desktop/platform/Images.h"); a quoted include with no
@@ -26,7 +28,7 @@ function(camduel_check_include_direction sourceDir)
   set(core_folder core)
   set(framework_folder desktop/framework)
   set(platform_folder desktop/platform)
-  set(vision_folder desktop/vision)
+  set(vision_folder reference/vision)
   set(camduel_folder apps/camduel)
   set(replay_folder apps/replay)
   set(reference_folder reference)
@@ -39,8 +41,8 @@ function(camduel_check_include_direction sourceDir)
   set(framework_may core framework)
   set(platform_may core framework platform)
   set(vision_may core framework platform vision)
-  set(camduel_may core framework platform vision camduel reference)
-  set(replay_may core framework platform vision camduel replay reference)
+  set(camduel_may core framework platform camduel)
+  set(replay_may core framework platform camduel replay)
   set(reference_may core framework platform vision reference)
   set(web_may core web)
   # Checked groups that must hold sources, so a moved folder cannot pass unseen.
@@ -62,6 +64,22 @@ function(camduel_check_include_direction sourceDir)
     set(folder "${sourceDir}/${${group}_folder}")
     file(GLOB_RECURSE sources "${folder}/*.h" "${folder}/*.hpp" "${folder}/*.c" "${folder}/*.cc"
       "${folder}/*.cpp")
+    # A group's folder inside this one (reference/vision in reference) holds
+    # that group's sources, checked as that group's.
+    foreach(inner IN LISTS groups)
+      string(FIND "${${inner}_folder}" "${${group}_folder}/" at)
+      if(NOT at EQUAL 0)
+        continue()
+      endif()
+      set(outer "")
+      foreach(source IN LISTS sources)
+        string(FIND "${source}" "${sourceDir}/${${inner}_folder}/" inside)
+        if(NOT inside EQUAL 0)
+          list(APPEND outer "${source}")
+        endif()
+      endforeach()
+      set(sources "${outer}")
+    endforeach()
     if(NOT sources)
       if(group IN_LIST required)
         list(APPEND offences "${${group}_folder}/: no sources found (folder moved? update the groups here)")

@@ -16,16 +16,16 @@ function(write_allowed_tree)
   file(WRITE "${tree}/core/Aim.cpp" "#include \"core/Geometry.h\"\n#include <cmath>\n")
   file(WRITE "${tree}/desktop/framework/Types.h" "#include \"core/Geometry.h\"\n")
   file(WRITE "${tree}/desktop/platform/Images.h" "#include <opencv2/core.hpp>\n#include \"framework/Types.h\"\n")
-  file(WRITE "${tree}/desktop/vision/Finder.h" "#include \"platform/Images.h\"\n#include \"core/Geometry.h\"\n")
-  file(WRITE "${tree}/apps/camduel/DuelApp.h" "#include \"vision/Finder.h\"\n#include <GL/freeglut.h>\n")
+  file(WRITE "${tree}/apps/camduel/DuelApp.h" "#include \"platform/Images.h\"\n#include <GL/freeglut.h>\n")
   file(WRITE "${tree}/apps/replay/Options.h" "#include \"camduel/DuelApp.h\"\n")
+  file(WRITE "${tree}/reference/vision/Finder.h" "#include \"platform/Images.h\"\n#include \"core/Geometry.h\"\n")
   file(WRITE "${tree}/reference/Finder.h" "#include \"vision/Finder.h\"\n")
 endfunction()
 
 # name | file added to the tree | its include line | what the check says (empty: it passes)
 set(cases
   "allowed_tree_passes|core/Geometry.h|#include <vector>|"
-  "apps_include_desktop_reference_and_libraries|apps/replay/Window.cpp|#include \"reference/Finder.h\"|"
+  "apps_include_desktop_and_libraries|apps/replay/Window.cpp|#include \"platform/Images.h\"|"
   "apps_include_by_tree_path|apps/camduel/Draw.cpp|#include \"desktop/platform/Images.h\"|"
   "a_name_beside_its_includer_passes|desktop/platform/Images.cpp|#include \"Images.h\"|"
   "web_includes_the_core|web/Page.cpp|#include \"core/Geometry.h\"|"
@@ -38,13 +38,21 @@ set(cases
   "core_includes_by_relative_path|core/Bad.h|#include \"../desktop/framework/Types.h\"|core may include only core"
   "framework_includes_an_adapter|desktop/framework/Bad.cpp|#include \"platform/Images.h\"|framework may include only"
   "platform_includes_vision|desktop/platform/Bad.cpp|#include \"vision/Finder.h\"|platform may include only"
+  "vision_includes_the_reference|reference/vision/Bad.cpp|#include \"reference/Finder.h\"|vision may include only"
+  "vision_is_checked_as_itself|reference/vision/Bad.cpp|#include \"camduel/DuelApp.h\"|vision may include only"
+  "reference_includes_vision|reference/Other.cpp|#include \"vision/Finder.h\"|"
   "desktop_includes_an_app|desktop/platform/Bad.cpp|#include \"camduel/DuelApp.h\"|platform may include only"
-  "desktop_includes_an_app_by_tree_path|desktop/vision/Bad.cpp|#include \"apps/replay/Options.h\"|vision may include only"
-  "desktop_includes_the_tests|desktop/vision/Bad.h|#include \"tests/lib/Counter.h\"|vision may include only"
-  "desktop_includes_the_reference|desktop/vision/Bad.cpp|#include \"reference/Finder.h\"|vision may include only"
+  "desktop_includes_an_app_by_tree_path|desktop/platform/Bad.cpp|#include \"apps/replay/Options.h\"|platform may include only"
+  "desktop_includes_the_tests|desktop/platform/Bad.h|#include \"tests/lib/Counter.h\"|platform may include only"
+  "desktop_includes_the_reference|desktop/platform/Bad.cpp|#include \"reference/Finder.h\"|platform may include only"
+  "desktop_includes_vision_by_tree_path|desktop/framework/Bad.cpp|#include \"reference/vision/Finder.h\"|framework may include only"
   "desktop_includes_the_web_page|desktop/framework/sub/Bad.cpp|#include \"web/Page.h\"|framework may include only"
   "desktop_includes_a_name_from_elsewhere|desktop/platform/Bad.cpp|#include \"DuelApp.h\"|names no folder"
   "an_app_includes_the_tests|apps/camduel/Bad.cpp|#include \"tests/game/Fixture.h\"|camduel may include only"
+  "an_app_includes_the_reference|apps/camduel/Bad.cpp|#include \"reference/Finder.h\"|camduel may include only"
+  "the_replay_includes_the_reference|apps/replay/Bad.cpp|#include \"reference/Finder.h\"|replay may include only"
+  "an_app_includes_vision|apps/replay/Bad.cpp|#include \"vision/Finder.h\"|replay may include only"
+  "the_web_page_includes_the_reference|web/Bad.cpp|#include \"reference/Finder.h\"|web may include only"
   "an_app_includes_the_web_page|apps/replay/Bad.cpp|#include <web/Page.h>|replay may include only"
   "the_game_includes_the_replay|apps/camduel/Bad.cpp|#include \"replay/Options.h\"|camduel may include only"
   "reference_includes_an_app|reference/Bad.cpp|#include \"camduel/DuelApp.h\"|reference may include only"
