@@ -1,6 +1,7 @@
 #include "camduel/DuelApp.h"
 
 #include <iostream>
+#include <string>
 
 #include <GL/freeglut.h>
 
@@ -48,10 +49,6 @@ void DuelApp::playSounds(const core::StepSounds& sounds) {
     }
 }
 
-void DuelApp::writeConsoleLines(const std::vector<std::string>& lines) {
-    for (const std::string& line : lines) std::cout << line << std::endl;
-}
-
 void DuelApp::keyPressed(int key) {
     if (key == fullScreenKey) {
         toggleFullScreen();
@@ -65,7 +62,7 @@ void DuelApp::mouseMoved(int x, int y) { game.pointerMoved(x, y); }
 void DuelApp::mousePressed(int x, int y, int button) { carryOut(applyButton(game, x, y, button)); }
 
 void DuelApp::carryOut(const core::InputResult& result) {
-    writeConsoleLines(result.consoleLines);
+    for (const std::string& line : result.consoleLines) std::cout << line << std::endl;
     if (result.openCameraSettings) grabber.openSettingsWindow();
 }
 

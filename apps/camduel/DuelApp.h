@@ -13,9 +13,6 @@
 // the platform's grabber, sound players, drawing layer and text, and the core.
 // Limits: one game per window; every hook runs on the frame's thread.
 
-#include <string>
-#include <vector>
-
 #include "camduel/SceneRenderer.h"
 #include "core/DuelGame.h"
 #include "framework/BaseApp.h"
@@ -45,8 +42,6 @@ public:
 
     // Plays the sounds a step started, in order.
     void playSounds(const core::StepSounds& sounds);
-    // Writes the game's console lines to standard output, each flushed.
-    static void writeConsoleLines(const std::vector<std::string>& lines);
 
     // The one line the window shows at its bottom when setup could not open
     // the camera: the player who started the game from a menu sees no
@@ -63,7 +58,8 @@ public:
     SceneRenderer renderer;
 
 private:
-    // Writes an action's console lines and opens what it asked for.
+    // Writes an action's console lines to standard output, each flushed,
+    // and opens what it asked for.
     void carryOut(const core::InputResult& result);
 };
 

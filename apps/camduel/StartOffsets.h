@@ -27,7 +27,8 @@ struct StartOffsets {
 // standard error, and the game starts at zeros.
 [[nodiscard]] StartOffsets startOffsetsFromEnvironment();
 
-// Sets the game's offsets to the given ones; does nothing when none are.
+// Starts the game with the given offsets, the ones undo goes back to; does
+// nothing when none are given.
 void applyStartOffsets(DuelApp& app, const StartOffsets& offsets);
 
 // A game (DuelApp or a kind of it) whose setup, which starts every offset at

@@ -41,7 +41,6 @@ public:
     bool record(const unsigned char* rgb, int width, int height);
 
     [[nodiscard]] bool failed() const { return failed_; }
-    [[nodiscard]] int framesWritten() const { return written; }
 
 private:
     bool makeFolder(const std::string& file, std::string& why);

@@ -12,8 +12,6 @@ namespace camduel::framework {
 namespace {
 BackgroundColor backgroundColor;  // zero until a window resets the defaults
 bool backgroundAutoClear = true;
-bool smoothingOn = false;
-bool alphaBlendingOn = false;
 }  // namespace
 
 void clearToBackground() {
@@ -67,8 +65,7 @@ void resetDrawingDefaults() {
     glDisableClientState(GL_COLOR_ARRAY);
     glDisableClientState(GL_TEXTURE_COORD_ARRAY);
 
-    smoothingOn = false;
-    setAlphaBlending(false);
+    glDisable(GL_BLEND);
 
     backgroundColor.r = backgroundColor.g = backgroundColor.b = 200.0f / 255.0f;
     backgroundColor.a = 1.0f;
@@ -76,21 +73,5 @@ void resetDrawingDefaults() {
 
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
 }
-
-void setSmoothing(bool on) { smoothingOn = on; }
-
-bool getSmoothing() { return smoothingOn; }
-
-void setAlphaBlending(bool on) {
-    if (on) {
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    } else {
-        glDisable(GL_BLEND);
-    }
-    alphaBlendingOn = on;
-}
-
-bool getAlphaBlending() { return alphaBlendingOn; }
 
 }  // namespace camduel::framework
