@@ -2,8 +2,9 @@
 
 // Blob finder: turns a one-channel 8-bit mask into blob records, largest
 // first, each with area, perimeter, bounding box, centroid and every outline
-// point. The desktop's face of the core's BlobFinder: it takes the program's
-// grey images, logs what it cannot search and draws its last result.
+// point. The core's BlobFinder on the images adapter's grey images, as the
+// reference search, the tests, benchmarks and fuzz targets use it: it logs
+// what it cannot search and draws its last result.
 //
 // An outer contour's points start at the leftmost pixel of the region's
 // topmost row and run counter-clockwise on screen (x right, y down), each step

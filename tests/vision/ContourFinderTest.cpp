@@ -1,4 +1,4 @@
-// The desktop's finder around the core's: what it adds to the search (the
+// The grey-image finder around the core's: what it adds to the search (the
 // grey image and its region of interest, the error for an unallocated input,
 // the input width and height, the counts and buffers carried from the core).
 // The search's own rules (bounds, order, measurements, outlines, holes) are
