@@ -67,18 +67,17 @@ struct StateChecksums {
     std::uint64_t masks, found, kept, shots;
 };
 
+// The players in the order the sums have always taken them: red, then blue.
 StateChecksums stateChecksums(const DuelGame& game) {
     Checksum masks, found, kept, shots;
-    masks.add(game.redMask.data(), game.redMask.size());
-    masks.add(game.blueMask.data(), game.blueMask.size());
-    found.addBlobs(game.redFinder.blobs);
-    found.addBlobs(game.blueFinder.blobs);
-    kept.addBlobs(game.redBlobs);
-    kept.addBlobs(game.blueBlobs);
-    for (const Point* p : {&game.redAim, &game.blueAim, &game.redShot, &game.blueShot}) shots.addValue(*p);
-    shots.addValue(game.shotCountdown);
-    shots.addValue(game.redHit);
-    shots.addValue(game.blueHit);
+    for (const Player* p : {&game.red(), &game.blue()}) masks.add(p->mask().data(), p->mask().size());
+    for (const Player* p : {&game.red(), &game.blue()}) found.addBlobs(p->finder().blobs);
+    for (const Player* p : {&game.red(), &game.blue()}) kept.addBlobs(p->blobs());
+    for (const Point* p : {&game.red().aim(), &game.blue().aim(), &game.red().shot(), &game.blue().shot()})
+        shots.addValue(*p);
+    shots.addValue(game.shotCountdown());
+    shots.addValue(game.red().hit());
+    shots.addValue(game.blue().hit());
     return StateChecksums{masks.hash, found.hash, kept.hash, shots.hash};
 }
 
@@ -133,19 +132,19 @@ int main(int argc, char** argv) {
     const StateChecksums checksums = stateChecksums(game);
 
     using namespace rule_segmentation;
-    const ChannelRanges red = rangesOf(colour_rule::ColourRule(colour_rule::redBase, game.redAdj));
-    const ChannelRanges blue = rangesOf(colour_rule::ColourRule(colour_rule::blueBase, game.bluAdj));
+    const ChannelRanges red = rangesOf(game.red().rule());
+    const ChannelRanges blue = rangesOf(game.blue().rule());
     std::vector<unsigned char> redGrey(DuelGame::framePixels), blueGrey(DuelGame::framePixels);
     const Outputs greyOnly{redGrey.data(), blueGrey.data(), nullptr, nullptr};
     // Every kernel must give the game's masks.
     bool kernelsAgree = true;
     for (Kernel kernel : {Kernel::dispatched, Kernel::tables, Kernel::byteShuffles}) {
         segmentWith(kernel, frame.data(), DuelGame::framePixels, red, blue, greyOnly);
-        kernelsAgree = kernelsAgree && redGrey == game.redMask && blueGrey == game.blueMask;
+        kernelsAgree = kernelsAgree && redGrey == game.red().mask() && blueGrey == game.blue().mask();
     }
 
-    const ConstMaskView redView{game.redMask.data(), width, height, width};
-    const ConstMaskView blueView{game.blueMask.data(), width, height, width};
+    const ConstMaskView redView{game.red().mask().data(), width, height, width};
+    const ConstMaskView blueView{game.blue().mask().data(), width, height, width};
     ContourTracer tracer;
     std::vector<std::uint8_t> work(DuelGame::framePixels);
     const MaskView workView{work.data(), width, height, width};
@@ -177,8 +176,8 @@ int main(int argc, char** argv) {
                     [&] { segmentWith(kernel, frame.data(), DuelGame::framePixels, red, blue, greyOnly); });
         }
         measure("traceBoth", [&] {
-            tracer.traceCopy(game.blueMask.data(), width, workView, BorderSelection::outerOnly, ChainPoints::every);
-            tracer.traceCopy(game.redMask.data(), width, workView, BorderSelection::outerOnly, ChainPoints::every);
+            tracer.traceCopy(blueView.pixels, width, workView, BorderSelection::outerOnly, ChainPoints::every);
+            tracer.traceCopy(redView.pixels, width, workView, BorderSelection::outerOnly, ChainPoints::every);
         });
         measure("findBlobsBoth", [&] {
             blueFinder.findBlobs(blueView, DuelGame::minBlobArea, DuelGame::maxBlobArea, DuelGame::maxBlobs, false,

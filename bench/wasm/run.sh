@@ -44,8 +44,11 @@ ln -sfn "$hwyInclude/hwy" "$out/hwy-include/hwy"
 read -r -a coreFlags <<<"$(grep -v '^#' "$root/cmake/wasm-core-flags.txt" | xargs)"
 includes=(-I"$root" -I"$out/hwy-include")
 
-# Compiles core/*.cpp into $out/<variant>/ with the given flags, only what
-# changed. A source that does not compile with simd128 is compiled without
+# The core's sources, from the one list both builds include.
+mapfile -t coreSources < <(sed -n 's/^[[:space:]]*\([A-Za-z0-9_]*\.cpp\))\{0,1\}$/\1/p' "$root/core/sources.cmake")
+
+# Compiles the core's sources into $out/<variant>/ with the given flags, only
+# what changed. A source that does not compile with simd128 is compiled without
 # it (and said so); one that does not compile at all is left out (and said
 # so): the link then reports it only if the benchmark reaches it.
 buildCore() {
@@ -54,7 +57,8 @@ buildCore() {
     local flags=("$@")
     mkdir -p "$out/$variant"
     local objects=()
-    for source in "$root"/core/*.cpp; do
+    for name in "${coreSources[@]}"; do
+        local source="$root/core/$name"
         local object="$out/$variant/$(basename "$source" .cpp).o"
         if [ ! -f "$object" ] || [ -n "$(find "$root/core" -newer "$object" -name '*.[ch]*' -print -quit)" ]; then
             if ! em++ "${flags[@]}" "${includes[@]}" -c "$source" -o "$object" 2>"$object.log"; then
