@@ -3,9 +3,10 @@
 # from the repository root, where its data/ folder is.
 #
 #   scripts/run.sh                   the game in its window
-#   scripts/run.sh --web [--port N]  the game's page (scripts/web.sh builds it
-#                                    into build-web/site/), served on
-#                                    http://localhost:N/ (8080 unless given)
+#   scripts/run.sh --web [--port N]  the game's page (scripts/web.sh --site
+#                                    builds it into build-web/site/), served
+#                                    on http://localhost:N/ (8080 unless
+#                                    given) by scripts/serve-site.mjs
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
@@ -28,11 +29,10 @@ if [ "${1:-}" == "--web" ]; then
                 ;;
         esac
     done
-    "$repo_root/scripts/web.sh"
-    echo "camduel in a browser: http://localhost:$port/ (the demo duel: http://localhost:$port/?demo); Ctrl+C stops"
-    cd "$repo_root/build-web/site"
-    # Browsers give a page the camera on localhost (or https) only.
-    exec python3 -m http.server "$port" --bind 127.0.0.1
+    "$repo_root/scripts/web.sh" --site
+    # Browsers give a page the camera on localhost (or https) only; the
+    # server listens there and prints the one address to open.
+    exec node "$repo_root/scripts/serve-site.mjs" "$repo_root/build-web/site" "$port"
 fi
 
 install_missing_packages

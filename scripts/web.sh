@@ -5,6 +5,8 @@
 # host.
 #
 #   scripts/web.sh          build the site
+#   scripts/web.sh --site   build the site only, without the tests' driver
+#                           (what scripts/run.sh --web needs to serve it)
 #   scripts/web.sh --test   build it, then run the browser tests (they run the
 #                           desktop replay tool of build/ for the expected
 #                           results, and the snapshot test needs a DISPLAY)
@@ -13,9 +15,9 @@ source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 mode="${1:-}"
 case "$mode" in
-    "" | --test) ;;
+    "" | --test | --site) ;;
     *)
-        echo "usage: $0 [--test]" >&2
+        echo "usage: $0 [--test | --site]" >&2
         exit 2
         ;;
 esac
@@ -33,6 +35,7 @@ web_build="$repo_root/build-web"
 emcmake cmake -S "$repo_root/web" -B "$web_build" -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$web_build" -j2
 echo "The page is in $web_build/site/"
+[ "$mode" == "--site" ] && exit 0
 
 # The tests' driver at the version package-lock.json pins; npm ci again only
 # when the lock file changed. puppeteer-core downloads no browser. Without

@@ -3,11 +3,12 @@
 // plays its sounds, does the actions of keys and the pointer, and keeps the
 // test interface window.camduel up to date.
 
-import { readOptions } from './options.js';
+import { cameraSearch, readOptions } from './options.js';
 import { SceneDrawer, fitCanvas } from './draw.js';
 import { listenToInput } from './input.js';
 import { panelWords } from './controls.js';
-import { GameSounds } from './sound.js';
+import { GameSounds, SoundState } from './sound.js';
+import { keepSiteOffline } from './offline.js';
 import { Camera } from './camera.js';
 
 const demoFramesPerSecond = 30;
@@ -54,6 +55,7 @@ const api = {
     stepMsMean: 0,        // the mean over all processed frames
     framesProcessed: 0,
     soundOn: false,       // the sounds are loaded and play (after the first click or key)
+    soundState: 'not allowed yet',  // why the sound is off ('not allowed yet', 'failed to load'), or 'on'
     soundsStarted: 0,     // sounds started since then
     framesDelivered: 0,   // frames the camera presented since the first one
     recorded: [],         // with record: each processed frame, RGB
@@ -98,6 +100,11 @@ window.addEventListener('unhandledrejection', (event) => {
 element('demo-button').addEventListener('click', () => {
     window.location.search = '?demo';
 });
+// The demo's way back: the same page on the camera.
+element('camera-button').addEventListener('click', () => {
+    window.location.search = cameraSearch(window.location.search);
+});
+keepSiteOffline();
 
 async function main() {
     const wasm = await createCamduelModule();
@@ -110,8 +117,9 @@ async function main() {
 
     const options = readOptions(window.location.search);
     keepAllLines = options.lines;
-    if (options.problem === null && options.offsets !== null) {
-        const problem = game.startWithOffsets(options.offsets);
+    for (const text of options.offsets) {
+        if (options.problem !== null) break;
+        const problem = game.startWithOffsets(text);
         if (problem !== '') options.problem = `offsets: ${problem}`;
     }
     if (options.problem !== null) {
@@ -136,9 +144,16 @@ async function main() {
     };
     api.wasmMemoryBytes = () => wasm.HEAPU8.length;
 
-    const sounds = new GameSounds(wasm.soundFiles(), () => {
-        soundNote.hidden = true;
-        api.soundOn = true;
+    const sounds = new GameSounds(wasm.soundFiles(), (state, detail) => {
+        api.soundState = state;
+        api.soundOn = state === SoundState.on;
+        soundNote.hidden = api.soundOn;
+        if (state === SoundState.notAllowedYet) {
+            soundNote.textContent = 'Sound off: not allowed yet (click, tap or press a key to turn it on).';
+        } else if (state === SoundState.failedToLoad) {
+            soundNote.textContent = `Sound off: failed to load (${detail}); click, tap or press a key to try again.`;
+            log(`ERROR: sounds not loaded: ${detail}`);
+        }
     });
     const drawer = new SceneDrawer(canvas, picture, wasm.pointStride);
     let camera = null;
@@ -148,6 +163,8 @@ async function main() {
     const finish = () => {
         api.done = true;
         if (camera) camera.stop();
+        // The picture stays on the last frame; the bar says why it stopped.
+        statusLine.textContent = `Ended after ${api.framesProcessed} frames (frames=${options.frames}).`;
     };
 
     // One processed frame: `fill` puts the game's frame into its buffer
@@ -174,6 +191,7 @@ async function main() {
         deliveredHeight = frameSize.height;
         statusLine.textContent = 'Demo duel';
         chooser.parentElement.hidden = true;  // no camera to choose
+        element('camera-button').hidden = false;
         let next = 0;
         const started = performance.now();
         const tick = () => {
@@ -266,9 +284,8 @@ async function main() {
     if (window.ResizeObserver) new ResizeObserver(fit).observe(stage);
     fit();
 
-    const enableSound = () => {
-        sounds.enable().catch((error) => log(`ERROR: sounds not loaded: ${error}`));
-    };
+    // Every click, key or tap tries again until the sound plays.
+    const enableSound = () => sounds.enable();
     // An action of controls.js done on the game; its console lines written.
     const perform = ({ name, player, index, step, x, y }) => {
         if (name === 'fullScreen') {
@@ -291,7 +308,7 @@ async function main() {
         pointerMoved: (x, y) => game.pointerMoved(x, y),
         pointerExited: () => game.pointerExited(),
     });
-    document.addEventListener('pointerdown', enableSound);
+    for (const gesture of ['pointerdown', 'click', 'keydown', 'touchend']) document.addEventListener(gesture, enableSound);
 
     requestAnimationFrame(onPass);
     api.ready = true;
