@@ -1,6 +1,8 @@
 // The camera: getUserMedia asking for the game's frame size, the chooser of video inputs
 // (the choice kept in localStorage), and one call per new video frame with
-// the frame's RGBA pixels as the browser delivers them.
+// the frame's RGBA pixels as the browser delivers them (grab.js).
+
+import { TrackFrames, VideoElementFrames, trackFramesAvailable } from './grab.js';
 
 const storageKey = 'camduel.camera';
 
@@ -20,17 +22,9 @@ export function cameraProblem(error) {
     }
 }
 
-function samePixels(a, b) {
-    if (a.length !== b.length) return false;
-    const x = new Uint32Array(a.buffer, a.byteOffset, a.length >> 2);
-    const y = new Uint32Array(b.buffer, b.byteOffset, b.length >> 2);
-    for (let i = 0; i < x.length; ++i) if (x[i] !== y[i]) return false;
-    return true;
-}
-
 export class Camera {
-    // onFrame(rgba, width, height, delivered) for each new frame, delivered
-    // counting the frames the browser presented so far; onStopped(message)
+    // onFrame(rgba, width, height, delivered, grabMs) for each new frame
+    // (see grab.js), delivered counting the camera's frames so far; onStopped(message)
     // once when the camera cannot be opened or stops. `frameSize` is
     // { width, height }, the size the game processes.
     constructor(frameSize, onFrame, onStopped) {
@@ -40,15 +34,11 @@ export class Camera {
         this.video = document.createElement('video');
         this.video.muted = true;
         this.video.playsInline = true;
-        this.grab = document.createElement('canvas');
-        this.grabContext = null;
         this.stream = null;
+        this.frames = null;  // where the frames come from (grab.js)
         this.running = false;
-        this.lastFrameMark = -1;
-        this.previous = null;  // the last polled frame's pixels
-        this.firstPresented = null;
-        this.delivered = 0;
         this.label = 'none';
+        this.grabPath = 'none';  // 'track' or 'video', for the tests and the benchmark
     }
 
     get savedDeviceId() {
@@ -114,6 +104,8 @@ export class Camera {
 
     stop() {
         this.running = false;
+        if (this.frames) this.frames.stop();
+        this.frames = null;
         if (this.stream) this.stream.getTracks().forEach((t) => t.stop());
         this.stream = null;
     }
@@ -134,54 +126,22 @@ export class Camera {
         return track ? track.getSettings().frameRate || 0 : 0;
     }
 
-    // One call per new frame: requestVideoFrameCallback where the browser has
-    // it, else a poll on every display pass that goes on only when the video's
-    // frame count or time has moved.
+    // The track's own frames copied out as RGBX where the browser can,
+    // else the playing video drawn on a canvas.
     watchFrames() {
-        const video = this.video;
-        if ('requestVideoFrameCallback' in HTMLVideoElement.prototype) {
-            const onVideoFrame = (now, metadata) => {
-                if (!this.running) return;
-                if (this.firstPresented === null) this.firstPresented = metadata.presentedFrames;
-                this.delivered = metadata.presentedFrames - this.firstPresented + 1;
-                this.grabFrame();
-                video.requestVideoFrameCallback(onVideoFrame);
-            };
-            video.requestVideoFrameCallback(onVideoFrame);
+        const track = this.stream.getVideoTracks()[0];
+        const useVideo = () => {
+            if (!this.running) return;
+            this.grabPath = 'video';
+            this.frames = new VideoElementFrames(this.video, this.onFrame);
+            this.frames.start();
+        };
+        if (!trackFramesAvailable()) {
+            useVideo();
             return;
         }
-        const poll = () => {
-            if (!this.running) return;
-            const quality = video.getVideoPlaybackQuality ? video.getVideoPlaybackQuality() : null;
-            const mark = quality && quality.totalVideoFrames > 0 ? quality.totalVideoFrames : video.currentTime;
-            if (mark !== this.lastFrameMark && video.readyState >= 2) {
-                this.lastFrameMark = mark;
-                this.delivered = quality ? quality.totalVideoFrames : this.delivered + 1;
-                // The count can move a moment before the picture does: a
-                // frame whose pixels equal the last one's is not stepped.
-                this.grabFrame(true);
-            }
-            requestAnimationFrame(poll);
-        };
-        requestAnimationFrame(poll);
-    }
-
-    // The frame at the video's own size, as RGBA bytes; with onlyChanged,
-    // nothing when its pixels equal the previous frame's.
-    grabFrame(onlyChanged = false) {
-        const width = this.video.videoWidth, height = this.video.videoHeight;
-        if (width === 0 || height === 0) return;
-        if (this.grab.width !== width || this.grab.height !== height || this.grabContext === null) {
-            this.grab.width = width;
-            this.grab.height = height;
-            this.grabContext = this.grab.getContext('2d', { willReadFrequently: true });
-        }
-        this.grabContext.drawImage(this.video, 0, 0, width, height);
-        const rgba = this.grabContext.getImageData(0, 0, width, height).data;
-        if (onlyChanged) {
-            if (this.previous && samePixels(this.previous, rgba)) return;
-            this.previous = rgba;
-        }
-        this.onFrame(rgba, width, height, this.delivered);
+        this.grabPath = 'track';
+        this.frames = new TrackFrames(track, this.onFrame, () => this.stopped('The camera stopped.'), useVideo);
+        this.frames.start();
     }
 }

@@ -53,6 +53,9 @@ const api = {
     error: null,          // the message shown, or null
     stepMs: 0,            // the last frame's step (resampling included), milliseconds
     stepMsMean: 0,        // the mean over all processed frames
+    grabMs: 0,            // the last camera frame's grab: from its arrival to its pixels in hand (grab.js)
+    drawMs: 0,            // the last redraw of the scene
+    grabPath: 'none',     // how camera frames are read: 'track' (the frames copied out) or 'video' (a canvas)
     framesProcessed: 0,
     soundOn: false,       // the sounds are loaded and play (after the first click or key)
     soundState: 'not allowed yet',  // why the sound is off ('not allowed yet', 'failed to load'), or 'on'
@@ -159,6 +162,9 @@ async function main() {
     let camera = null;
     let deliveredWidth = 0, deliveredHeight = 0;
     let stepTotal = 0;
+    // The scene is drawn again only after something that changes it: a step,
+    // an action, the pointer in the picture, a new size.
+    let sceneChanged = true;
 
     const finish = () => {
         api.done = true;
@@ -175,6 +181,7 @@ async function main() {
         if (!fill()) return;
         const started = game.step();
         api.stepMs = performance.now() - start;
+        sceneChanged = true;
         stepTotal += api.stepMs;
         if (options.lines) api.lines.push(game.frameJson(api.framesProcessed));
         ++api.framesProcessed;
@@ -220,8 +227,10 @@ async function main() {
     };
 
     const startCamera = async () => {
-        camera = new Camera(frameSize, (rgba, width, height, delivered) => {
+        camera = new Camera(frameSize, (rgba, width, height, delivered, grabMs) => {
             api.framesDelivered = delivered;
+            api.grabMs = grabMs;
+            api.grabPath = camera.grabPath;
             deliveredWidth = width;
             deliveredHeight = height;
             processFrame(() => {
@@ -255,8 +264,12 @@ async function main() {
         const device = camera ? camera.label : 'demo';
         const fps = camera ? camera.framesPerSecond : demoFramesPerSecond;
         game.setDisplayFacts(device, deliveredWidth, deliveredHeight, fps, passesPerSecond);
-        const pageLines = [`page: step ${api.stepMs.toFixed(2)} ms, mean ${api.stepMsMean.toFixed(2)} ms`];
+        const pageLines = [`page: step ${api.stepMs.toFixed(2)} ms, mean ${api.stepMsMean.toFixed(2)} ms; ` +
+            `grab ${api.grabMs.toFixed(2)} ms; draw ${api.drawMs.toFixed(2)} ms`];
+        const start = performance.now();
         drawer.draw(game.scene(), pageLines);
+        api.drawMs = performance.now() - start;
+        sceneChanged = false;
     };
     const onPass = (now) => {
         if (lastPass !== null && now > lastPass) {
@@ -264,7 +277,7 @@ async function main() {
             passesPerSecond = passesPerSecond === 0 ? rate : 0.9 * passesPerSecond + 0.1 * rate;
         }
         lastPass = now;
-        drawNow();
+        if (sceneChanged) drawNow();
         requestAnimationFrame(onPass);
     };
     api.snapshot = () => {
@@ -279,7 +292,10 @@ async function main() {
     // Refit whenever the stage changes size; a window resize event alone
     // was seen to leave the old size when the window shrank right after
     // the page started.
-    const fit = () => fitCanvas(canvas, stage, picture);
+    const fit = () => {
+        fitCanvas(canvas, stage, picture);
+        sceneChanged = true;
+    };
     window.addEventListener('resize', fit);
     if (window.ResizeObserver) new ResizeObserver(fit).observe(stage);
     fit();
@@ -296,6 +312,7 @@ async function main() {
         if (name === 'adjustOffset') result = game.adjustOffset(wasm.PlayerId[player], index, wasm.OffsetStep[step]);
         else if (name === 'pickColour') result = game.pickColour(wasm.PlayerId[player], x, y);
         else result = game[name]();
+        sceneChanged = true;
         result.consoleLines.forEach(log);
         if (result.openCameraSettings) {
             statusLine.textContent = "Camera settings: the browser's own camera settings apply " +
@@ -305,8 +322,14 @@ async function main() {
     listenToInput(stage, canvas, picture, {
         anyInput: enableSound,
         action: perform,
-        pointerMoved: (x, y) => game.pointerMoved(x, y),
-        pointerExited: () => game.pointerExited(),
+        pointerMoved: (x, y) => {
+            game.pointerMoved(x, y);
+            sceneChanged = true;
+        },
+        pointerExited: () => {
+            game.pointerExited();
+            sceneChanged = true;
+        },
     });
     for (const gesture of ['pointerdown', 'click', 'keydown', 'touchend']) document.addEventListener(gesture, enableSound);
 

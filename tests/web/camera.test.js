@@ -1,6 +1,7 @@
 // The page on a fake camera in chromium (a Y4M file the test writes): the
 // frames it processed, replayed by the desktop tool, give the same lines
-// byte for byte; a 640x480 camera is resampled as the desktop resamples it;
+// byte for byte, with the frames read either way the page reads them; a
+// 640x480 camera is resampled as the desktop resamples it;
 // and how many delivered frames the page keeps up with.
 
 import assert from 'node:assert/strict';
@@ -42,46 +43,62 @@ async function writeFrames(page, count, read) {
 
 const recordedFrames = 150;
 
+// The two ways the page reads a camera frame: the track's frames copied out
+// as RGBX where the browser can, else the video drawn on a canvas.
+const withoutTrackFrames = () => {
+    delete window.MediaStreamTrackProcessor;
+};
+const grabCases = [
+    { name: 'track frames', grabPath: 'track', prepare: null },
+    { name: 'canvas', grabPath: 'video', prepare: (page) => page.evaluateOnNewDocument(withoutTrackFrames) },
+];
+
 test('the frames the page processed give the desktop replay\'s lines', async () => {
     const camera = duelCamera(320, 240, 150);
-    await runOnCamera(camera, `?record&lines&frames=${recordedFrames}`, async (page) => {
-        const lines = await page.evaluate(() => window.camduel.lines);
-        assert.equal(lines.length, recordedFrames);
-        const pattern = await writeFrames(page, recordedFrames, (i) => window.camduel.frame(i));
-        const want = h.desktopLines([pattern]);
-        assert.equal(want.length, recordedFrames);
-        const first = lines.findIndex((line, i) => line !== want[i]);
-        assert.equal(first, -1, `frame ${first}:\n${lines[first]}\n${want[first]}`);
-        // The fixture is worth its name: several blobs, both players hit.
-        const parsed = lines.map((line) => JSON.parse(line));
-        assert.ok(parsed.some((l) => l.redBlobs >= 2), 'frames with two red blobs');
-        assert.ok(parsed.some((l) => l.redHit) && parsed.some((l) => l.blueHit), 'hits on both sides');
-        assert.ok(parsed.some((l) => l.sounds.includes('explode.wav')), 'explosions');
-    });
+    for (const c of grabCases) {
+        await runOnCamera(camera, `?record&lines&frames=${recordedFrames}`, async (page) => {
+            assert.equal(await page.evaluate(() => window.camduel.grabPath), c.grabPath, c.name);
+            const lines = await page.evaluate(() => window.camduel.lines);
+            assert.equal(lines.length, recordedFrames);
+            const pattern = await writeFrames(page, recordedFrames, (i) => window.camduel.frame(i));
+            const want = h.desktopLines([pattern]);
+            assert.equal(want.length, recordedFrames);
+            const first = lines.findIndex((line, i) => line !== want[i]);
+            assert.equal(first, -1, `frame ${first}:\n${lines[first]}\n${want[first]}`);
+            // The fixture is worth its name: several blobs, both players hit.
+            const parsed = lines.map((line) => JSON.parse(line));
+            assert.ok(parsed.some((l) => l.redBlobs >= 2), 'frames with two red blobs');
+            assert.ok(parsed.some((l) => l.redHit) && parsed.some((l) => l.blueHit), 'hits on both sides');
+            assert.ok(parsed.some((l) => l.sounds.includes('explode.wav')), 'explosions');
+        }, c.prepare);
+    }
 });
 
 const largeFrames = 60;
 
 test('a 640x480 camera is resampled as the desktop resamples it', async () => {
     const camera = duelCamera(640, 480, 90);
-    await runOnCamera(camera, `?record&lines&frames=${largeFrames}`, async (page) => {
-        const sizes = await page.evaluate(() => window.camduel.deliveredRecorded.map((d) => `${d.width}x${d.height}`));
-        assert.equal(sizes.length, largeFrames);
-        assert.ok(sizes.every((s) => s === '640x480'), `delivered ${[...new Set(sizes)]}`);
-        // The desktop replays the frames as delivered and records them as it
-        // resampled them: the same lines, and the same 320x240 frames.
-        const delivered = await writeFrames(page, largeFrames, (i) => window.camduel.deliveredFrame(i));
-        const recordDir = h.scratchDir('resampled');
-        const want = h.desktopLines([delivered, '--record', path.join(recordDir, 'r_%04d.png')]);
-        const lines = await page.evaluate(() => window.camduel.lines);
-        assert.deepEqual(lines, want);
-        for (let i = 0; i < largeFrames; ++i) {
-            const desktopFrame = h.fileDataUrl(path.join(recordDir, `r_${String(i).padStart(4, '0')}.png`));
-            const pageFrame = await page.evaluate((k) => window.camduel.frame(k), i);
-            const compared = await h.countDifferentPixels(page, pageFrame, desktopFrame, 0);
-            assert.deepEqual(compared, { differing: 0, total: 320 * 240 }, `frame ${i}`);
-        }
-    });
+    for (const c of grabCases) {
+        await runOnCamera(camera, `?record&lines&frames=${largeFrames}`, async (page) => {
+            assert.equal(await page.evaluate(() => window.camduel.grabPath), c.grabPath, c.name);
+            const sizes = await page.evaluate(() => window.camduel.deliveredRecorded.map((d) => `${d.width}x${d.height}`));
+            assert.equal(sizes.length, largeFrames);
+            assert.ok(sizes.every((s) => s === '640x480'), `delivered ${[...new Set(sizes)]}`);
+            // The desktop replays the frames as delivered and records them as it
+            // resampled them: the same lines, and the same 320x240 frames.
+            const delivered = await writeFrames(page, largeFrames, (i) => window.camduel.deliveredFrame(i));
+            const recordDir = h.scratchDir('resampled');
+            const want = h.desktopLines([delivered, '--record', path.join(recordDir, 'r_%04d.png')]);
+            const lines = await page.evaluate(() => window.camduel.lines);
+            assert.deepEqual(lines, want);
+            for (let i = 0; i < largeFrames; ++i) {
+                const desktopFrame = h.fileDataUrl(path.join(recordDir, `r_${String(i).padStart(4, '0')}.png`));
+                const pageFrame = await page.evaluate((k) => window.camduel.frame(k), i);
+                const compared = await h.countDifferentPixels(page, pageFrame, desktopFrame, 0);
+                assert.deepEqual(compared, { differing: 0, total: 320 * 240 }, `${c.name}: frame ${i}`);
+            }
+        }, c.prepare);
+    }
 });
 
 // The file frame each recorded frame shows, by the number the fixture
@@ -107,13 +124,17 @@ function frameSteps(codes, length) {
     return { repeats, loopRepeats, missed };
 }
 
-// With requestVideoFrameCallback (chromium has it) and with the poll on
-// display passes the page falls back to: each processed frame is a new one.
-// How many of the camera's frames (30 per second) were processed is a
-// report, not a pass/fail figure.
+// With the track's frames copied out (chromium has MediaStreamTrackProcessor
+// and VideoFrame.copyTo), and with the canvas paths the page falls back to,
+// requestVideoFrameCallback and the poll on display passes: each processed
+// frame is a new one. How many of the camera's frames (30 per second) were
+// processed is a report, not a pass/fail figure.
 const pathCases = [
-    { name: 'requestVideoFrameCallback', prepare: null },
-    { name: 'poll', prepare: (page) => page.evaluateOnNewDocument(() => {
+    { name: 'track frames', grabPath: 'track', prepare: null },
+    { name: 'requestVideoFrameCallback', grabPath: 'video',
+        prepare: (page) => page.evaluateOnNewDocument(withoutTrackFrames) },
+    { name: 'poll', grabPath: 'video', prepare: (page) => page.evaluateOnNewDocument(() => {
+        delete window.MediaStreamTrackProcessor;
         delete HTMLVideoElement.prototype.requestVideoFrameCallback;
     }) },
 ];
@@ -125,8 +146,10 @@ test('the page steps once per new camera frame and keeps up (measured)', async (
     for (const c of pathCases) {
         await runOnCamera(camera, `?record&frames=${measuredFrames}`, async (page) => {
             const figures = await page.evaluate(() => ({ processed: window.camduel.framesProcessed,
-                delivered: window.camduel.framesDelivered, stepMs: window.camduel.stepMsMean }));
+                delivered: window.camduel.framesDelivered, stepMs: window.camduel.stepMsMean,
+                grabPath: window.camduel.grabPath }));
             assert.equal(figures.processed, measuredFrames, c.name);
+            assert.equal(figures.grabPath, c.grabPath, c.name);
             const steps = frameSteps(await fileFramesProcessed(page), cameraFileFrames);
             assert.equal(steps.repeats, 0, `${c.name}: frames stepped twice`);
             const shown = measuredFrames - steps.loopRepeats;  // distinct frames the camera delivered and the page stepped

@@ -1,0 +1,193 @@
+// Ways of getting a camera frame's pixels as RGBA bytes at the camera's own
+// size, one call of onFrame(rgba, width, height, delivered, grabMs) per new
+// frame, `delivered` counting the camera's frames so far and grabMs the
+// time from the frame's arrival to its pixels in hand:
+// - TrackFrames reads the track's frames themselves (MediaStreamTrackProcessor)
+//   and has the browser copy each out already converted to RGBX
+//   (VideoFrame.copyTo): no canvas, no drawing of the video.
+// - VideoElementFrames draws the playing video on a canvas and reads it back,
+//   for browsers without the above.
+// The bytes handed to onFrame are reused for the next frame: onFrame copies
+// what it keeps.
+
+// Whether this browser can read a track's frames and copy them out as RGBX.
+export function trackFramesAvailable() {
+    return typeof MediaStreamTrackProcessor === 'function' && typeof VideoFrame === 'function' &&
+        typeof VideoFrame.prototype.copyTo === 'function';
+}
+
+const rgbxCopy = { format: 'RGBX' };
+const queuedFrames = 3;
+
+export class TrackFrames {
+    // onEnded() when the track ends; onUnsupported() when the first frame
+    // cannot be copied as RGBX (a browser that ignores the format option),
+    // before any onFrame.
+    constructor(track, onFrame, onEnded, onUnsupported) {
+        this.track = track;
+        this.onFrame = onFrame;
+        this.onEnded = onEnded;
+        this.onUnsupported = onUnsupported;
+        this.reader = null;
+        this.running = false;
+        this.pixels = new Uint8Array(0);
+        this.delivered = 0;
+        this.lastTimestamp = null;
+        this.checked = false;
+    }
+
+    start() {
+        this.running = true;
+        // A few frames queued, so that one arriving while the last is still
+        // being copied out is not dropped.
+        this.reader = new MediaStreamTrackProcessor({ track: this.track, maxBufferSize: queuedFrames })
+            .readable.getReader();
+        this.readFrames();
+    }
+
+    stop() {
+        this.running = false;
+        if (this.reader) this.reader.cancel().catch(() => { /* already closed */ });
+        this.reader = null;
+    }
+
+    // The processor keeps only the newest frames while one is being handled:
+    // frames it dropped show as gaps in the timestamps, counted as delivered
+    // and not processed.
+    countDelivered(timestamp) {
+        const rate = this.track.getSettings().frameRate || 0;
+        if (this.lastTimestamp === null || rate <= 0) {
+            ++this.delivered;
+        } else {
+            const periods = Math.round((timestamp - this.lastTimestamp) * rate / 1e6);
+            this.delivered += Math.max(1, periods);
+        }
+        this.lastTimestamp = timestamp;
+    }
+
+    async readFrames() {
+        const reader = this.reader;
+        while (this.running && reader === this.reader) {
+            let result;
+            try {
+                result = await reader.read();
+            } catch {
+                break;  // cancelled
+            }
+            if (result.done) {
+                if (this.running && reader === this.reader) this.onEnded();
+                return;
+            }
+            const frame = result.value;
+            try {
+                await this.handle(frame);
+            } finally {
+                frame.close();
+            }
+        }
+    }
+
+    async handle(frame) {
+        const arrived = performance.now();
+        const { width, height } = frame.visibleRect;
+        const bytes = width * height * 4;
+        if (!this.checked) {
+            this.checked = true;
+            let size = 0;
+            try {
+                size = frame.allocationSize(rgbxCopy);
+            } catch {
+                size = 0;
+            }
+            if (size !== bytes) {
+                this.stop();
+                this.onUnsupported();
+                return;
+            }
+        }
+        if (this.pixels.length !== bytes) this.pixels = new Uint8Array(bytes);
+        const layout = await frame.copyTo(this.pixels, rgbxCopy);
+        if (!this.running || layout.length !== 1 || layout[0].stride !== width * 4) return;
+        this.countDelivered(frame.timestamp);
+        this.onFrame(this.pixels, width, height, this.delivered, performance.now() - arrived);
+    }
+}
+
+function samePixels(a, b) {
+    if (a.length !== b.length) return false;
+    const x = new Uint32Array(a.buffer, a.byteOffset, a.length >> 2);
+    const y = new Uint32Array(b.buffer, b.byteOffset, b.length >> 2);
+    for (let i = 0; i < x.length; ++i) if (x[i] !== y[i]) return false;
+    return true;
+}
+
+export class VideoElementFrames {
+    constructor(video, onFrame) {
+        this.video = video;
+        this.onFrame = onFrame;
+        this.grab = document.createElement('canvas');
+        this.grabContext = null;
+        this.running = false;
+        this.lastFrameMark = -1;
+        this.previous = null;  // the last polled frame's pixels
+        this.firstPresented = null;
+        this.delivered = 0;
+    }
+
+    stop() {
+        this.running = false;
+    }
+
+    // One call per new frame: requestVideoFrameCallback where the browser has
+    // it, else a poll on every display pass that goes on only when the video's
+    // frame count or time has moved.
+    start() {
+        this.running = true;
+        const video = this.video;
+        if ('requestVideoFrameCallback' in HTMLVideoElement.prototype) {
+            const onVideoFrame = (now, metadata) => {
+                if (!this.running) return;
+                if (this.firstPresented === null) this.firstPresented = metadata.presentedFrames;
+                this.delivered = metadata.presentedFrames - this.firstPresented + 1;
+                this.grabFrame();
+                video.requestVideoFrameCallback(onVideoFrame);
+            };
+            video.requestVideoFrameCallback(onVideoFrame);
+            return;
+        }
+        const poll = () => {
+            if (!this.running) return;
+            const quality = video.getVideoPlaybackQuality ? video.getVideoPlaybackQuality() : null;
+            const mark = quality && quality.totalVideoFrames > 0 ? quality.totalVideoFrames : video.currentTime;
+            if (mark !== this.lastFrameMark && video.readyState >= 2) {
+                this.lastFrameMark = mark;
+                this.delivered = quality ? quality.totalVideoFrames : this.delivered + 1;
+                // The count can move a moment before the picture does: a
+                // frame whose pixels equal the last one's is not stepped.
+                this.grabFrame(true);
+            }
+            requestAnimationFrame(poll);
+        };
+        requestAnimationFrame(poll);
+    }
+
+    // The frame at the video's own size, as RGBA bytes; with onlyChanged,
+    // nothing when its pixels equal the previous frame's.
+    grabFrame(onlyChanged = false) {
+        const started = performance.now();
+        const width = this.video.videoWidth, height = this.video.videoHeight;
+        if (width === 0 || height === 0) return;
+        if (this.grab.width !== width || this.grab.height !== height || this.grabContext === null) {
+            this.grab.width = width;
+            this.grab.height = height;
+            this.grabContext = this.grab.getContext('2d', { willReadFrequently: true });
+        }
+        this.grabContext.drawImage(this.video, 0, 0, width, height);
+        const rgba = this.grabContext.getImageData(0, 0, width, height).data;
+        if (onlyChanged) {
+            if (this.previous && samePixels(this.previous, rgba)) return;
+            this.previous = rgba;
+        }
+        this.onFrame(rgba, width, height, this.delivered, performance.now() - started);
+    }
+}
