@@ -12,8 +12,8 @@
 #include <exception>
 #include <vector>
 
-#include "framework/Types.h"
-#include "vision/ContourFinder.h"
+#include "core/BlobFinder.h"
+#include "core/Geometry.h"
 
 namespace camduel::fuzz {
 
@@ -33,10 +33,10 @@ inline void require(bool holds, const char* rule) {
 // The records of one search (or what the aim step left of them): at most
 // maxBlobs, every area strictly between the bounds, largest first, pointCount
 // telling the length of the outline.
-inline void checkBlobRecords(const std::vector<vision::Blob>& blobs, int minArea, int maxArea, int maxBlobs) {
+inline void checkBlobRecords(const std::vector<core::Blob>& blobs, int minArea, int maxArea, int maxBlobs) {
     require(blobs.size() <= static_cast<std::size_t>(maxBlobs < 0 ? 0 : maxBlobs), "at most maxBlobs records");
     for (std::size_t i = 0; i < blobs.size(); ++i) {
-        const vision::Blob& blob = blobs[i];
+        const core::Blob& blob = blobs[i];
         require(blob.area > static_cast<float>(minArea) && blob.area < static_cast<float>(maxArea),
                 "area strictly between the bounds");
         if (i > 0) require(blob.area <= blobs[i - 1].area, "areas in descending order");
@@ -47,8 +47,8 @@ inline void checkBlobRecords(const std::vector<vision::Blob>& blobs, int minArea
 // What the aim step leaves: only outlines of at least minOutlinePoints points,
 // each record's count still in step, and an aim that is either none
 // (0, 0, 0) or finite in every coordinate.
-inline void checkAfterAim(const std::vector<vision::Blob>& blobs, const framework::Point& aim, int minOutlinePoints) {
-    for (const vision::Blob& blob : blobs) {
+inline void checkAfterAim(const std::vector<core::Blob>& blobs, const core::Point& aim, int minOutlinePoints) {
+    for (const core::Blob& blob : blobs) {
         require(blob.points.size() >= static_cast<std::size_t>(minOutlinePoints),
                 "outlines kept by the aim are long enough");
         require(blob.pointCount == static_cast<int>(blob.points.size()),

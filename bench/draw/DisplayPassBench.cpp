@@ -18,12 +18,15 @@
 #include "framework/DrawState.h"
 #include "framework/Runner.h"
 #include "framework/Window.h"
+#include "tests/lib/GameTestAccess.h"
 
 using namespace camduel::framework;
 using namespace camduel::platform;
 using namespace camduel;
 using camduel::core::Blob;
 using camduel::core::Point;
+// The busy scene is set on the game's players directly.
+using Access = camduel::core::GameTestAccess;
 
 namespace {
 
@@ -52,21 +55,22 @@ void fillBusyScene(DuelApp& app, int blobsPerPlayer = 10) {
     // half of the 320x240 camera area, red in the lower. Like the outer
     // contours of one mask, a player's blobs do not overlap.
     busyPoints = 0;
-    core::DuelGame& game = app.game;
-    game.blueBlobs.clear();
-    game.redBlobs.clear();
+    core::Player& red = Access::red(app.game);
+    core::Player& blue = Access::blue(app.game);
+    Access::blobs(blue).clear();
+    Access::blobs(red).clear();
     for (int i = 0; i < blobsPerPlayer; ++i) {
         const int n = 500 + i * 1500 / 9;
         const float cx = 32.0f + 64.0f * (i % 5);
         const float cy = 30.0f + 60.0f * (i / 5);
-        game.blueBlobs.push_back(wobblyBlob(cx, cy, 21.0f, 9 + i, n, 0.3f * i));
-        game.redBlobs.push_back(wobblyBlob(cx, cy + 120.0f, 21.0f, 11 + i, n, 0.7f * i));
+        Access::blobs(blue).push_back(wobblyBlob(cx, cy, 21.0f, 9 + i, n, 0.3f * i));
+        Access::blobs(red).push_back(wobblyBlob(cx, cy + 120.0f, 21.0f, 11 + i, n, 0.7f * i));
         busyPoints += 2 * n;
     }
-    game.redAim = Point{120.0f, 150.0f, 0.8f};
-    game.blueAim = Point{200.0f, 80.0f, 2.5f};
-    game.redShot = Point{160.0f, 140.0f, 0.8f};
-    game.blueShot = Point{150.0f, 100.0f, 2.5f};
+    Access::aim(red) = Point{120.0f, 150.0f, 0.8f};
+    Access::aim(blue) = Point{200.0f, 80.0f, 2.5f};
+    Access::shot(red) = Point{160.0f, 140.0f, 0.8f};
+    Access::shot(blue) = Point{150.0f, 100.0f, 2.5f};
 }
 
 void displayPass(DuelApp& app) {
@@ -116,7 +120,8 @@ void BM_DisplayPassCalibration(benchmark::State& state) {
     game.step(core::RgbView{frame.data(), DuelApp::frameWidth, DuelApp::frameHeight, 3 * DuelApp::frameWidth});
     fillBusyScene(app);
     auto showFrame = [&] {
-        game.calibrationView.showFrame(game.lastFrame.data(), game.redMask.data(), game.blueMask.data());
+        Access::calibrationView(game).showFrame(game.lastFrame().data(), game.red().mask().data(),
+                                                game.blue().mask().data());
     };
     showFrame();
     const bool newFrameEachPass = state.range(0) != 0;
@@ -159,7 +164,7 @@ void GLAPIENTRY onCombine(GLdouble c[3], void* [4], GLfloat[4], void** out) {
 // only collects the primitives.
 void tessellateScene(const DuelApp& app, Collected& out, std::vector<double>& coords) {
     collecting = &out;
-    for (const std::vector<Blob>* blobs : {&app.game.blueBlobs, &app.game.redBlobs}) {
+    for (const std::vector<Blob>* blobs : {&app.game.blue().blobs(), &app.game.red().blobs()}) {
         for (const Blob& b : *blobs) {
             coords.clear();
             coords.reserve((b.points.size() + 1) * 3);

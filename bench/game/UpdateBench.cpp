@@ -28,6 +28,7 @@
 #include "platform/Images.h"
 #include "reference/LiteralSteps.h"
 #include "reference/ReferenceFinder.h"
+#include "tests/lib/GameTestAccess.h"
 
 using namespace camduel::framework;
 using namespace camduel::platform;
@@ -35,7 +36,10 @@ using namespace camduel;
 using camduel::bench::busyFrameRgb;
 using camduel::bench::speckledFrameRgb;
 using camduel::core::Blob;
+using camduel::core::PlayerId;
 using camduel::core::Point;
+// The stages below set the game's state directly, as the step does.
+using Access = camduel::core::GameTestAccess;
 
 namespace {
 
@@ -75,14 +79,14 @@ void BM_DuelAppUpdate(benchmark::State& state) {
         app.update();
         state.PauseTiming();
         outlinePoints = blobs = 0;
-        for (const std::vector<Blob>* kept : {&app.game.redBlobs, &app.game.blueBlobs}) {
+        for (const std::vector<Blob>* kept : {&app.game.red().blobs(), &app.game.blue().blobs()}) {
             for (const Blob& b : *kept) outlinePoints += b.points.size(), ++blobs;
         }
         state.ResumeTiming();
     }
     state.counters["blobs"] = double(blobs);
     size_t shortest = SIZE_MAX, longest = 0;
-    for (const std::vector<Blob>* kept : {&app.game.redBlobs, &app.game.blueBlobs}) {
+    for (const std::vector<Blob>* kept : {&app.game.red().blobs(), &app.game.blue().blobs()}) {
         for (const Blob& b : *kept) {
             shortest = std::min(shortest, b.points.size());
             longest = std::max(longest, b.points.size());
@@ -113,16 +117,15 @@ void literalFindAim(std::vector<Blob>& blobs, Point& aim) {
 }
 
 // The update as first written keeps buffers of its own: masks of three bytes
-// per pixel, a colour image and the grey images converted from it, and the
-// blob lists; the game's state (offsets, aims, shots, hits) and its shot and
-// hit steps are a core game's.
+// per pixel, a colour image and the grey images converted from it; the
+// game's state (offsets, blob lists, aims, shots, hits) and its shot and hit
+// steps are a core game's.
 struct LiteralGame {
     core::DuelGame game;
     std::vector<unsigned char> redMask = std::vector<unsigned char>(320 * 240 * 3);
     std::vector<unsigned char> blueMask = std::vector<unsigned char>(320 * 240 * 3);
     ColorImage maskColorImg;
     GrayscaleImage redGrayImg, blueGrayImg;
-    std::vector<Blob> redBlobs, blueBlobs;
 
     LiteralGame() {
         maskColorImg.allocate(320, 240);
@@ -136,20 +139,23 @@ struct LiteralGame {
 // search, the literal aim, then the game's own shots and hit tests.
 void literalFrameSteps(LiteralGame& g, const unsigned char* pixels) {
     core::DuelGame& game = g.game;
-    reference::literalMasks(pixels, 320 * 240, game.redAdj, game.bluAdj, g.redMask.data(), g.blueMask.data());
+    core::Player& red = Access::red(game);
+    core::Player& blue = Access::blue(game);
+    reference::literalMasks(pixels, 320 * 240, red.offsets().data(), blue.offsets().data(), g.redMask.data(),
+                            g.blueMask.data());
     g.maskColorImg.setFromPixels(g.redMask.data(), 320, 240);
     g.redGrayImg = g.maskColorImg;
     g.maskColorImg.setFromPixels(g.blueMask.data(), 320, 240);
     g.blueGrayImg = g.maskColorImg;
-    g.blueBlobs = reference::findBlobs(g.blueGrayImg, 20, 27200, 10, false, false);
-    g.redBlobs = reference::findBlobs(g.redGrayImg, 20, 27200, 10, false, false);
-    literalFindAim(g.blueBlobs, game.blueAim);
-    literalFindAim(g.redBlobs, game.redAim);
+    Access::blobs(blue) = reference::findBlobs(g.blueGrayImg, 20, 27200, 10, false, false);
+    Access::blobs(red) = reference::findBlobs(g.redGrayImg, 20, 27200, 10, false, false);
+    literalFindAim(Access::blobs(blue), Access::aim(blue));
+    literalFindAim(Access::blobs(red), Access::aim(red));
     core::StepSounds sounds;
-    game.advanceShot(game.blueShot, game.blueAim, false, sounds);
-    game.advanceShot(game.redShot, game.redAim, true, sounds);
-    game.testHits(g.blueBlobs, game.redShot, true, sounds);
-    game.testHits(g.redBlobs, game.blueShot, false, sounds);
+    game.advanceShot(PlayerId::blue, sounds);
+    game.advanceShot(PlayerId::red, sounds);
+    game.testHits(PlayerId::red, sounds);
+    game.testHits(PlayerId::blue, sounds);
 }
 
 // The whole literal update, with the same camera hand-over as update().
@@ -174,23 +180,30 @@ bool sameBlobs(const std::vector<Blob>& a, const std::vector<Blob>& b) {
     return true;
 }
 
+// Whether two games hold the same bits in the state an update writes: blob
+// lists, aims, shots, countdown and hits.
+bool samePlay(const core::DuelGame& a, const core::DuelGame& b) {
+    for (PlayerId id : core::playerIds) {
+        const core::Player &x = a.player(id), &y = b.player(id);
+        if (!sameBlobs(x.blobs(), y.blobs()) || std::memcmp(&x.aim(), &y.aim(), sizeof(Point)) != 0 ||
+            std::memcmp(&x.shot(), &y.shot(), sizeof(Point)) != 0 || x.hit() != y.hit())
+            return false;
+    }
+    return a.shotCountdown() == b.shotCountdown();
+}
+
 // Whether a game and the literal steps that ran the same frames hold the
 // same bits everywhere an update writes.
 bool sameState(const core::DuelGame& a, LiteralGame& b) {
     const int pixels = 320 * 240;
+    const std::vector<std::uint8_t>& redMask = a.red().mask();
+    const std::vector<std::uint8_t>& blueMask = a.blue().mask();
     bool sameMasks = true;
     for (int i = 0; i < pixels; ++i) {
-        sameMasks = sameMasks && a.redMask[i] == b.redMask[3 * i] && a.blueMask[i] == b.blueMask[3 * i];
+        sameMasks = sameMasks && redMask[i] == b.redMask[3 * i] && blueMask[i] == b.blueMask[3 * i];
     }
-    const core::DuelGame& g = b.game;
-    return sameMasks && std::memcmp(a.redMask.data(), b.redGrayImg.getPixels(), pixels) == 0 &&
-           std::memcmp(a.blueMask.data(), b.blueGrayImg.getPixels(), pixels) == 0 &&
-           sameBlobs(a.redBlobs, b.redBlobs) && sameBlobs(a.blueBlobs, b.blueBlobs) &&
-           std::memcmp(&a.redAim, &g.redAim, sizeof(Point)) == 0 &&
-           std::memcmp(&a.blueAim, &g.blueAim, sizeof(Point)) == 0 &&
-           std::memcmp(&a.redShot, &g.redShot, sizeof(Point)) == 0 &&
-           std::memcmp(&a.blueShot, &g.blueShot, sizeof(Point)) == 0 && a.shotCountdown == g.shotCountdown &&
-           a.redHit == g.redHit && a.blueHit == g.blueHit;
+    return sameMasks && std::memcmp(redMask.data(), b.redGrayImg.getPixels(), pixels) == 0 &&
+           std::memcmp(blueMask.data(), b.blueGrayImg.getPixels(), pixels) == 0 && samePlay(a, b.game);
 }
 
 // A game on a repeating frame (the busy one unless named), set up as main()
@@ -275,36 +288,38 @@ double threadCpuSeconds() {
 // The update's stages, the literal update and the bare OpenCV calls in one
 // loop, alternating, each timed by CPU time, so the ratios come from the
 // same moments of a shared machine. The stages are update()'s steps 5 to
-// 15 on the same frame (the camera hand-over is left out of all three).
-// "contours" counts the outer contours of both masks that the searches
-// trace, area filter or not.
+// 15 on the same frame (the camera hand-over is left out of all three),
+// each as the game's step does it on its players. "contours" counts the
+// outer contours of both masks that the searches trace, area filter or not.
 void updateSideBySide(benchmark::State& state, const cv::Mat& rgb) {
     const core::RgbView frame{rgb.data, 320, 240, 960};
     const unsigned char* pixels = rgb.data;
     core::DuelGame game;
+    core::Player& red = Access::red(game);
+    core::Player& blue = Access::blue(game);
     core::AimBuffers buffers;
     LiteralGame literal;
     cv::Mat redMask, blueMask;
     std::vector<std::vector<cv::Point>> redContours, blueContours;
     enum { segmentation, findBlobs, findAim, shotsAndHits, literalSteps, bare, timed };
     double spent[timed] = {};
-    const core::ConstMaskView redView{game.redMask.data(), 320, 240, 320};
-    const core::ConstMaskView blueView{game.blueMask.data(), 320, 240, 320};
+    const core::ConstMaskView redView{red.mask().data(), 320, 240, 320};
+    const core::ConstMaskView blueView{blue.mask().data(), 320, 240, 320};
     for (auto _ : state) {
         const double t0 = threadCpuSeconds();
         game.segmentFrame(frame);
         const double t1 = threadCpuSeconds();
-        game.blueFinder.findBlobs(blueView, 20, 27200, 10, false, false);
-        game.redFinder.findBlobs(redView, 20, 27200, 10, false, false);
+        Access::finder(blue).findBlobs(blueView, 20, 27200, 10, false, false);
+        Access::finder(red).findBlobs(redView, 20, 27200, 10, false, false);
         const double t2 = threadCpuSeconds();
-        game.blueAim = core::findAim(game.blueFinder.blobs, game.blueBlobs, nullptr, buffers);
-        game.redAim = core::findAim(game.redFinder.blobs, game.redBlobs, nullptr, buffers);
+        Access::aim(blue) = core::findAim(blue.finder().blobs, Access::blobs(blue), nullptr, buffers);
+        Access::aim(red) = core::findAim(red.finder().blobs, Access::blobs(red), nullptr, buffers);
         const double t3 = threadCpuSeconds();
         core::StepSounds sounds;
-        game.advanceShot(game.blueShot, game.blueAim, false, sounds);
-        game.advanceShot(game.redShot, game.redAim, true, sounds);
-        game.testHits(game.blueBlobs, game.redShot, true, sounds);
-        game.testHits(game.redBlobs, game.blueShot, false, sounds);
+        game.advanceShot(PlayerId::blue, sounds);
+        game.advanceShot(PlayerId::red, sounds);
+        game.testHits(PlayerId::red, sounds);
+        game.testHits(PlayerId::blue, sounds);
         const double t4 = threadCpuSeconds();
         literalFrameSteps(literal, pixels);
         const double t5 = threadCpuSeconds();
@@ -342,6 +357,63 @@ BENCHMARK(BM_UpdateSideBySide)->Unit(benchmark::kMicrosecond);
 void BM_UpdateSideBySideSpeckled(benchmark::State& state) { updateSideBySide(state, speckledFrameRgb()); }
 BENCHMARK(BM_UpdateSideBySideSpeckled)->Unit(benchmark::kMicrosecond);
 
+// The game's whole step() (keeping the frame for the calibration view, the
+// segmentation, then the players' blob searches, aims, shots and hits as
+// stepMasks does them) and the same step from masks made beforehand
+// (stepMasks alone, the masks' copy included), each against the bare OpenCV
+// calls, alternating in one loop and timed by CPU time like the stages
+// above; after a check that step() leaves the state the literal steps do.
+void stepSideBySide(benchmark::State& state, const cv::Mat& rgb) {
+    const core::RgbView frame{rgb.data, 320, 240, 960};
+    core::DuelGame stepped, fromMasks;
+    std::vector<std::uint8_t> redMask(320 * 240), blueMask(320 * 240);
+    fromMasks.segmentInto(frame, redMask.data(), blueMask.data());
+    const core::ConstMaskView redView{redMask.data(), 320, 240, 320}, blueView{blueMask.data(), 320, 240, 320};
+    LiteralGame literal;
+    for (int i = 0; i < 25; ++i) {
+        stepped.step(frame);
+        fromMasks.stepMasks(redView, blueView);
+        literalFrameSteps(literal, rgb.data);
+    }
+    if (!sameState(stepped, literal) || !sameState(fromMasks, literal)) {
+        state.SkipWithError("the game's step or step from masks and the literal steps disagree");
+        return;
+    }
+    cv::Mat bareRed, bareBlue;
+    std::vector<std::vector<cv::Point>> redContours, blueContours;
+    enum { step, maskStep, bare, timed };
+    double spent[timed] = {};
+    for (auto _ : state) {
+        const double t0 = threadCpuSeconds();
+        benchmark::DoNotOptimize(stepped.step(frame));
+        const double t1 = threadCpuSeconds();
+        benchmark::DoNotOptimize(fromMasks.stepMasks(redView, blueView));
+        const double t2 = threadCpuSeconds();
+        bareCalls(rgb, bareRed, bareBlue, redContours, blueContours);
+        benchmark::DoNotOptimize(redContours.data());
+        const double t3 = threadCpuSeconds();
+        const double marks[] = {t0, t1, t2, t3};
+        for (int s = 0; s < timed; ++s) spent[s] += marks[s + 1] - marks[s];
+    }
+    if (!samePlay(stepped, fromMasks)) {
+        state.SkipWithError("step() and stepMasks() disagree");
+        return;
+    }
+    const double n = double(state.iterations());
+    auto us = [&](int s) { return 1e6 * spent[s] / n; };
+    state.counters["step_us"] = us(step);
+    state.counters["stepMasks_us"] = us(maskStep);
+    state.counters["bare_us"] = us(bare);
+    state.counters["step_over_bare"] = us(step) / us(bare);
+    state.counters["stepMasks_over_bare"] = us(maskStep) / us(bare);
+}
+
+void BM_StepSideBySide(benchmark::State& state) { stepSideBySide(state, busyFrameRgb()); }
+BENCHMARK(BM_StepSideBySide)->Unit(benchmark::kMicrosecond);
+
+void BM_StepSideBySideSpeckled(benchmark::State& state) { stepSideBySide(state, speckledFrameRgb()); }
+BENCHMARK(BM_StepSideBySideSpeckled)->Unit(benchmark::kMicrosecond);
+
 // The stages of one update on the same frame, each on its own, to show where
 // the time of an update goes.
 struct StagedGame {
@@ -362,19 +434,20 @@ struct StagedGame {
         maskColorImg.allocate(320, 240);
         redGrayImg.allocate(320, 240);
         blueGrayImg.allocate(320, 240);
-        using namespace camduel::rule_segmentation;
-        segment(frame.data(), 320 * 240, rangesOf(colour_rule::ColourRule(colour_rule::redBase, game.redAdj)),
-                rangesOf(colour_rule::ColourRule(colour_rule::blueBase, game.bluAdj)),
-                Outputs{game.redMask.data(), game.blueMask.data(), redRgb.data(), blueRgb.data()});
+        using namespace camduel::core::rule_segmentation;
+        segment(frame.data(), 320 * 240, rangesOf(game.red().rule()), rangesOf(game.blue().rule()),
+                Outputs{redMask(), blueMask(), redRgb.data(), blueRgb.data()});
         findBlobs();
-        freshRed = game.redFinder.blobs;
-        freshBlue = game.blueFinder.blobs;
+        freshRed = game.red().finder().blobs;
+        freshBlue = game.blue().finder().blobs;
     }
     core::RgbView view() const { return core::RgbView{frame.data(), 320, 240, 960}; }
+    std::uint8_t* redMask() { return Access::mask(Access::red(game)).data(); }
+    std::uint8_t* blueMask() { return Access::mask(Access::blue(game)).data(); }
     void findBlobs() {
-        const core::ConstMaskView blue{game.blueMask.data(), 320, 240, 320}, red{game.redMask.data(), 320, 240, 320};
-        game.blueFinder.findBlobs(blue, 20, 27200, 10, false, false);
-        game.redFinder.findBlobs(red, 20, 27200, 10, false, false);
+        const core::ConstMaskView blue{blueMask(), 320, 240, 320}, red{redMask(), 320, 240, 320};
+        Access::finder(Access::blue(game)).findBlobs(blue, 20, 27200, 10, false, false);
+        Access::finder(Access::red(game)).findBlobs(red, 20, 27200, 10, false, false);
     }
 };
 
@@ -382,7 +455,7 @@ void BM_StageSegmentation(benchmark::State& state) {
     StagedGame game;
     for (auto _ : state) {
         game.game.segmentFrame(game.view());
-        benchmark::DoNotOptimize(game.game.redMask.data());
+        benchmark::DoNotOptimize(game.game.red().mask().data());
     }
 }
 BENCHMARK(BM_StageSegmentation)->Unit(benchmark::kMicrosecond);
@@ -390,12 +463,10 @@ BENCHMARK(BM_StageSegmentation)->Unit(benchmark::kMicrosecond);
 // The one-pass segmentation with each vector variant the CPU runs forced:
 // both grey images alone (arg 0) and with both three-byte masks too (arg 1).
 void BM_SegmentationVariant(benchmark::State& state, int64_t variant) {
-    using namespace camduel::rule_segmentation;
+    using namespace camduel::core::rule_segmentation;
     StagedGame game;
-    const colour_rule::ColourRule redRule(colour_rule::redBase, game.game.redAdj);
-    const colour_rule::ColourRule blueRule(colour_rule::blueBase, game.game.bluAdj);
-    const ChannelRanges red = rangesOf(redRule), blue = rangesOf(blueRule);
-    Outputs out{game.game.redMask.data(), game.game.blueMask.data(), nullptr, nullptr};
+    const ChannelRanges red = rangesOf(game.game.red().rule()), blue = rangesOf(game.game.blue().rule());
+    Outputs out{game.redMask(), game.blueMask(), nullptr, nullptr};
     if (state.range(0) == 1) {
         out.redRgb = game.redRgb.data();
         out.blueRgb = game.blueRgb.data();
@@ -409,9 +480,9 @@ void BM_SegmentationVariant(benchmark::State& state, int64_t variant) {
 }
 
 const bool variantsRegistered = [] {
-    for (int64_t v : camduel::rule_segmentation::runnableVariants()) {
+    for (int64_t v : camduel::core::rule_segmentation::runnableVariants()) {
         benchmark::RegisterBenchmark(
-            (std::string("BM_SegmentationVariant/") + camduel::rule_segmentation::variantName(v)).c_str(),
+            (std::string("BM_SegmentationVariant/") + camduel::core::rule_segmentation::variantName(v)).c_str(),
             BM_SegmentationVariant, v)
             ->Arg(0)
             ->Arg(1)
@@ -444,8 +515,10 @@ void BM_StageFindAim(benchmark::State& state) {
     size_t points = 0;
     for (auto _ : state) {
         // The found lists are only read: nothing to restore between rounds.
-        game.game.blueAim = core::findAim(game.freshBlue, game.game.blueBlobs, nullptr, game.buffers);
-        game.game.redAim = core::findAim(game.freshRed, game.game.redBlobs, nullptr, game.buffers);
+        core::Player& blue = Access::blue(game.game);
+        core::Player& red = Access::red(game.game);
+        Access::aim(blue) = core::findAim(game.freshBlue, Access::blobs(blue), nullptr, game.buffers);
+        Access::aim(red) = core::findAim(game.freshRed, Access::blobs(red), nullptr, game.buffers);
     }
     for (const Blob& b : game.freshRed) points += b.points.size();
     for (const Blob& b : game.freshBlue) points += b.points.size();

@@ -1,9 +1,12 @@
 // Once the first frame has been stepped, further steps of the same picture
-// allocate no memory: every list keeps what it had. Counted by the shared
-// allocation counter, which replaces the global operator new in this program.
+// allocate no memory, from a frame or from two masks made elsewhere: every
+// list keeps what it had. Counted by the shared allocation counter, which
+// replaces the global operator new in this program.
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "core/DemoDuel.h"
@@ -33,32 +36,51 @@ std::vector<unsigned char> busyFrame(int k) {
 }
 
 TEST(Allocation, StepsAfterTheFirstAllocateNothing) {
+    enum class Route { frame, masks, paddedMasks };
     struct Case {
         const char* name;
         bool calibrating;
         int demoFrame;
+        Route route;
     };
     const Case cases[] = {
-        {"game", false, 0},
-        {"game, both players aiming", false, 57},
-        {"calibration view on", true, 57},
+        {"game", false, 0, Route::frame},
+        {"game, both players aiming", false, 57, Route::frame},
+        {"calibration view on", true, 57, Route::frame},
+        {"masks", false, 0, Route::masks},
+        {"masks, both players aiming", false, 57, Route::masks},
+        {"masks, calibration view on", true, 57, Route::masks},
+        {"masks with padded rows, both players aiming", false, 57, Route::paddedMasks},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::vector<unsigned char> rgb = busyFrame(c.demoFrame);
         const RgbView frame{rgb.data(), 320, 240, 960};
         DuelGame game;
-        if (c.calibrating) game.keyPressed('\t');
-        game.step(frame);
+        if (c.calibrating) game.toggleCalibration();
+        // The masks of the frame made beforehand, packed or in rows of 400
+        // bytes, as a front end segmenting elsewhere would hand them over.
+        const int stride = c.route == Route::paddedMasks ? 400 : 320;
+        std::vector<std::uint8_t> red(static_cast<size_t>(stride) * 240, 0), blue(red.size(), 0);
+        std::vector<std::uint8_t> packedRed(320 * 240), packedBlue(320 * 240);
+        game.segmentInto(frame, packedRed.data(), packedBlue.data());
+        for (int y = 0; y < 240; ++y) {
+            std::memcpy(&red[static_cast<size_t>(stride * y)], &packedRed[static_cast<size_t>(320 * y)], 320);
+            std::memcpy(&blue[static_cast<size_t>(stride * y)], &packedBlue[static_cast<size_t>(320 * y)], 320);
+        }
+        const ConstMaskView redView{red.data(), 320, 240, stride}, blueView{blue.data(), 320, 240, stride};
+        auto stepOnce = [&] { return c.route == Route::frame ? game.step(frame) : game.stepMasks(redView, blueView); };
+        stepOnce();
         int sounds = 0;
         const long before = camduel::testing::allocationsSoFar();
-        for (int i = 0; i < 30; ++i) sounds += game.step(frame).size();
+        for (int i = 0; i < 30; ++i) sounds += stepOnce().size();
         EXPECT_EQ(camduel::testing::allocationsSoFar() - before, 0);
         // The picture is what it should be: blobs kept and set aside, shots.
-        EXPECT_GE(game.redFinder.blobs.size() + game.blueFinder.blobs.size(), 6u);
+        EXPECT_GE(game.red().finder().blobs.size() + game.blue().finder().blobs.size(), 6u);
         EXPECT_GT(sounds, 0);
+        EXPECT_EQ(game.framesStepped(), 31);
         if (c.calibrating) {
-            EXPECT_FALSE(game.redDropped.empty() && game.blueDropped.empty());
+            EXPECT_FALSE(game.red().dropped().empty() && game.blue().dropped().empty());
         }
     }
 }

@@ -1,11 +1,11 @@
 // The calibration view's reasoning without a window: a rule's limits as
-// text, the hover verdict and its key advice, the eyedropper's widening, the
-// panel's text; and the game with the view on: Tab, kept short outlines and
-// unchanged per-frame results.
+// text, the hover verdict and the control it advises (in the front end's
+// words), the eyedropper's widening, the panel's text; and the game with the
+// view on: the toggle, kept short outlines, the reset and unchanged
+// per-frame results.
 
 #include <cmath>
 #include <limits>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -24,22 +24,33 @@ namespace {
 const float kNaN = std::numeric_limits<float>::quiet_NaN();
 const float kInf = std::numeric_limits<float>::infinity();
 
-struct Offsets {
+struct Adj {
     float v[6] = {0, 0, 0, 0, 0, 0};
 };
-Offsets with(int k, float value, Offsets o = {}) {
+Adj with(int k, float value, Adj o = {}) {
     o.v[k] = value;
     return o;
+}
+core::Offsets asOffsets(const Adj& a) { return core::Offsets{a.v[0], a.v[1], a.v[2], a.v[3], a.v[4], a.v[5]}; }
+
+PlayerId playerOf(bool red) { return red ? PlayerId::red : PlayerId::blue; }
+const int* baseOf(bool red) { return red ? colour_rule::redBase : colour_rule::blueBase; }
+
+// The control the tests' words name for a verdict, as the panel looks it up.
+std::string controlFor(const PanelWords& words, bool red, const Verdict& v) {
+    if (v.failing < 0) return "";
+    const auto& controls = v.raise ? words.raiseControl : words.lowerControl;
+    return controls[static_cast<size_t>(indexOf(playerOf(red)))][static_cast<size_t>(v.failing)];
 }
 
 TEST(CalibrationText, RuleLimitsInChannelTerms) {
     struct Case {
         const char* name;
         bool red;
-        Offsets offsets;
+        Adj offsets;
         const char* want;
     };
-    Offsets open;  // red: every bound outside 0..255
+    Adj open;  // red: every bound outside 0..255
     open.v[1] = 155;
     open.v[2] = 250;
     open.v[3] = -75;
@@ -62,56 +73,60 @@ TEST(CalibrationText, RuleLimitsInChannelTerms) {
     }
 }
 
-// The verdict names the first failing comparison and the key that fixes it;
-// pressing that key that many times on the game really makes it hold, and
-// one press fewer does not.
-TEST(CalibrationHover, FirstFailingComparisonAndItsKey) {
+// The verdict names the first failing comparison and which way its offset
+// must move (the front end names the control: here the tests' key words);
+// that many adjusts on the game really make it hold, and one fewer does not.
+TEST(CalibrationHover, FirstFailingComparisonAndItsControl) {
     struct Case {
         const char* name;
         bool red;
-        Offsets offsets;
+        Adj offsets;
         int r, g, b;
         int failing;
-        char key;
+        bool raise;
         long presses;
         const char* text;
     };
     const Case cases[] = {
-        {"red passes", true, {}, 71, 104, 9, -1, 0, 0, "passes"},
-        {"red R exactly at the lower bound", true, {}, 70, 104, 9, 3, 'r', 1, "R=70 fails 71 <= R: 'r' x1"},
-        {"red G above", true, {}, 200, 120, 0, 1, '2', 4, "G=120 fails G <= 104: '2' x4"},
-        {"red B exactly at the upper bound", true, {}, 200, 104, 10, 2, '3', 1, "B=10 fails B <= 9: '3' x1"},
-        {"red fails G before R", true, {}, 0, 255, 255, 1, '2', 31, "G=255 fails G <= 104: '2' x31"},
-        {"red upper B limit lets no byte through", true, with(2, -10), 200, 50, 0, 2, '3', 1,
+        {"red passes", true, {}, 71, 104, 9, -1, false, 0, "passes"},
+        {"red R exactly at the lower bound", true, {}, 70, 104, 9, 3, false, 1, "R=70 fails 71 <= R: 'r' x1"},
+        {"red G above", true, {}, 200, 120, 0, 1, true, 4, "G=120 fails G <= 104: '2' x4"},
+        {"red B exactly at the upper bound", true, {}, 200, 104, 10, 2, true, 1, "B=10 fails B <= 9: '3' x1"},
+        {"red fails G before R", true, {}, 0, 255, 255, 1, true, 31, "G=255 fails G <= 104: '2' x31"},
+        {"red upper B limit lets no byte through", true, with(2, -10), 200, 50, 0, 2, true, 1,
          "B=0 fails, no B passes: '3' x1"},
-        {"blue B at the lower bound", false, {}, 44, 134, 55, 5, 'n', 1, "B=55 fails 56 <= B: 'n' x1"},
-        {"blue R far above", false, {}, 200, 40, 200, 0, 'a', 32, "R=200 fails R <= 44: 'a' x32"},
-        {"blue moved R bounds", false, with(3, 100, with(0, 100)), 60, 40, 200, 3, 'v', 2,
+        {"blue B at the lower bound", false, {}, 44, 134, 55, 5, false, 1, "B=55 fails 56 <= B: 'n' x1"},
+        {"blue R far above", false, {}, 200, 40, 200, 0, true, 32, "R=200 fails R <= 44: 'a' x32"},
+        {"blue moved R bounds", false, with(3, 100, with(0, 100)), 60, 40, 200, 3, false, 2,
          "R=60 fails 66 <= R: 'v' x2"},
-        {"red NaN offset", true, with(0, kNaN), 100, 50, 0, 0, '1', -1, "R=100 fails, no R passes: no key fixes it"},
-        {"red offset too far to walk back", true, with(0, -1e12f), 100, 50, 0, 0, '1', -1, nullptr},
+        {"red NaN offset", true, with(0, kNaN), 100, 50, 0, 0, true, -1, "R=100 fails, no R passes: no key fixes it"},
+        {"red offset too far to walk back", true, with(0, -1e12f), 100, 50, 0, 0, true, -1, nullptr},
     };
+    const PanelWords words = keyPanelWords();
     for (const Case& c : cases) {
-        const RuleKeys keys = c.red ? redKeys() : blueKeys();
-        const Verdict v = judgePixel(keys, c.offsets.v, c.r, c.g, c.b);
+        const Verdict v = judgePixel(baseOf(c.red), c.offsets.v, c.r, c.g, c.b);
         EXPECT_EQ(v.failing, c.failing) << c.name;
         if (c.text) {
-            EXPECT_EQ(verdictText(v), c.text) << c.name;
+            EXPECT_EQ(verdictText(v, controlFor(words, c.red, v)), c.text) << c.name;
         }
         if (c.failing < 0) continue;
-        EXPECT_EQ(v.key, c.key) << c.name;
+        EXPECT_EQ(v.raise, c.raise) << c.name;
         EXPECT_EQ(v.presses, c.presses) << c.name;
         if (c.presses <= 0) continue;
 
-        DuelGame app;
-        float* offsets = c.red ? app.redAdj : app.bluAdj;
-        for (int k = 0; k < 6; ++k) offsets[k] = c.offsets.v[k];
-        for (long i = 0; i + 1 < c.presses; ++i) app.keyPressed(c.key);
+        DuelGame game;
+        const PlayerId id = playerOf(c.red);
+        game.startWithOffsets(c.red ? asOffsets(c.offsets) : core::Offsets{},
+                              c.red ? core::Offsets{} : asOffsets(c.offsets));
+        const Action adjust = v.raise ? raiseOffset(id, v.failing) : lowerOffset(id, v.failing);
+        run(game, times(static_cast<int>(c.presses - 1), adjust));
         const int channel = colour_rule::channelOf(c.failing);
         const int value = channel == 0 ? c.r : channel == 1 ? c.g : c.b;
-        EXPECT_FALSE(ColourRule(keys.base, offsets).holds(c.failing, value)) << c.name << ": one press fewer";
-        app.keyPressed(c.key);
-        EXPECT_TRUE(ColourRule(keys.base, offsets).holds(c.failing, value)) << c.name << ": after the presses";
+        EXPECT_FALSE(game.player(id).rule().holds(c.failing, value)) << c.name << ": one adjust fewer";
+        run(game, {adjust});
+        EXPECT_TRUE(game.player(id).rule().holds(c.failing, value)) << c.name << ": after the adjusts";
+        EXPECT_NE(judgePixel(baseOf(c.red), game.player(id).offsets().data(), c.r, c.g, c.b).failing, c.failing)
+            << c.name << ": the comparison no longer fails";
     }
 }
 
@@ -122,7 +137,7 @@ TEST(CalibrationHover, VerdictQuotesTheLimitsLine) {
     struct Case {
         const char* name;
         bool red;
-        Offsets offsets;
+        Adj offsets;
     };
     const Case cases[] = {
         {"red at start", true, {}},
@@ -133,12 +148,11 @@ TEST(CalibrationHover, VerdictQuotesTheLimitsLine) {
     };
     int failuresSeen = 0;
     for (const Case& c : cases) {
-        const RuleKeys keys = c.red ? redKeys() : blueKeys();
-        const std::string limits = limitsText(ColourRule(keys.base, c.offsets.v));
+        const std::string limits = limitsText(ColourRule(baseOf(c.red), c.offsets.v));
         for (int r = 0; r < 256; r += 15) {
             for (int g = 0; g < 256; g += 15) {
                 for (int b = 0; b < 256; b += 15) {
-                    const std::string text = verdictText(judgePixel(keys, c.offsets.v, r, g, b));
+                    const std::string text = verdictText(judgePixel(baseOf(c.red), c.offsets.v, r, g, b), "'k'");
                     if (text == "passes") continue;
                     ++failuresSeen;
                     const size_t start = text.find(" fails");
@@ -168,16 +182,16 @@ TEST(CalibrationEyedropper, WidensOnlyExcludingBoundsBySmallestSteps) {
     struct Case {
         const char* name;
         bool red;
-        Offsets offsets;
+        Adj offsets;
         std::vector<Px> pixels;
-        Offsets want;
+        Adj want;
         bool changed[6];
     };
-    Offsets redWidened;  // R > 55, G < 115, B < 15
+    Adj redWidened;  // R > 55, G < 115, B < 15
     redWidened.v[1] = 10;
     redWidened.v[2] = 5;
     redWidened.v[3] = -15;
-    Offsets blueWidened;  // R < 65, B > 40
+    Adj blueWidened;  // R < 65, B > 40
     blueWidened.v[0] = 20;
     blueWidened.v[5] = -15;
     const Case cases[] = {
@@ -226,7 +240,7 @@ TEST(CalibrationEyedropper, WidensOnlyExcludingBoundsBySmallestSteps) {
         // The smallest steps: moving any changed bound back one step lets some pixel fail.
         for (int k = 0; k < 6; ++k) {
             if (!w.changed[k]) continue;
-            Offsets back;
+            Adj back;
             for (int i = 0; i < 6; ++i) back.v[i] = w.offsets[i];
             back.v[k] += colour_rule::isUpper(k) ? -5.0f : 5.0f;
             const ColourRule less(base, back.v);
@@ -245,7 +259,7 @@ TEST(CalibrationEyedropper, UnfixableOffsetsAreLeftAndNothingHangs) {
     };
     const Case cases[] = {{"NaN", kNaN}, {"minus infinity", -kInf}, {"beyond float steps", -1e12f}};
     for (const Case& c : cases) {
-        const Offsets o = with(0, c.value);
+        const Adj o = with(0, c.value);
         const Widening w = widenToPass(colour_rule::redBase, o.v, pixel, 1);
         EXPECT_FALSE(w.changed[0]) << c.name;
         EXPECT_FALSE(w.anyChanged()) << c.name << ": the other bounds already let the pixel through";
@@ -256,9 +270,11 @@ TEST(CalibrationEyedropper, UnfixableOffsetsAreLeftAndNothingHangs) {
 TEST(CalibrationPanel, TextShowsRulesResultsCameraAndHover) {
     float red[6] = {0, 10, 5, -15, 0, 0};
     float blue[6] = {0, 0, 5, 0, 0, -20};
+    const PanelWords words = keyPanelWords();
     PanelInput in;
     in.redOffsets = red;
     in.blueOffsets = blue;
+    in.words = &words;
     in.red = PlayerStats{1234, 3, 310, 4, 0};
     in.blue = PlayerStats{70000, 0, 0, 0, 1};
     in.camera = CameraFacts{"/dev/video0", 640, 480, 30.0};
@@ -290,7 +306,7 @@ TEST(CalibrationPanel, TextShowsRulesResultsCameraAndHover) {
     EXPECT_EQ(t.blue, wantBlue);
     ASSERT_EQ(t.common.size(), 3u);
     EXPECT_EQ(t.common[0], "camera /dev/video0 640x480 30.0 fps, display 59.5 passes/s");
-    EXPECT_EQ(t.common[1].rfind("pixel (12, 34): R 200 G 120 B 0", 0), 0u) << t.common[1];
+    EXPECT_EQ(t.common[1], "pixel (12, 34): R 200 G 120 B 0; left click widens red, right click blue");
     EXPECT_EQ(t.common[2],
               "to start with these offsets: --offsets 0,10,5,-15,0,0:0,0,5,0,0,-20; press 0 to reset them all");
     // Every line fits the panel: a column up to the next one, the lines across the window.
@@ -304,6 +320,7 @@ TEST(CalibrationPanel, TextShowsRulesResultsCameraAndHover) {
     const PanelText idle = panelText(in);
     EXPECT_EQ(idle.red.back(), "pixel: -");
     EXPECT_EQ(idle.common[0], "camera none 0x0 0.0 fps, display 59.5 passes/s");
+    EXPECT_EQ(idle.common[1], "point at the picture to read a pixel; Tab returns to the game");
 }
 
 // "1 blob", any other number of blobs in the plural.
@@ -329,53 +346,87 @@ TEST(CalibrationPanel, BlobCountReadsInTheSingularForOne) {
     }
 }
 
-// The keys line names every key as typed, in offset order, and each named key
-// really moves that offset: an "up" key by +5, a "down" key by -5.
-TEST(CalibrationPanel, KeysLineNamesTheKeysThatMoveEachOffset) {
+// Every word that names a gesture is the front end's: the controls line, the
+// control each verdict advises (the one for that player, offset and
+// direction), the hints and the text around the offsets. Words of a touch
+// front end here, each control named by player, offset and direction.
+TEST(CalibrationPanel, GestureWordsAreTheFrontEndsOwn) {
+    PanelWords words;
+    for (PlayerId id : playerIds) {
+        const size_t p = static_cast<size_t>(indexOf(id));
+        for (size_t k = 0; k < 6; ++k) {
+            words.raiseControl[p][k] = std::string(traitsOf(id).name) + " +" + std::to_string(k);
+            words.lowerControl[p][k] = std::string(traitsOf(id).name) + " -" + std::to_string(k);
+        }
+        words.controlsLine[p] = std::string("tap ") + traitsOf(id).name + "'s buttons";
+    }
+    words.pickHint = "; tap to widen";
+    words.pointHint = "touch the picture";
+    words.startBefore = "[";
+    words.startAfter = "]";
     const float zero[6] = {0, 0, 0, 0, 0, 0};
     PanelInput in;
     in.redOffsets = zero;
     in.blueOffsets = zero;
-    const PanelText t = panelText(in);
+    in.words = &words;
+    const PanelText idle = panelText(in);
+    EXPECT_EQ(idle.red[1], "tap red's buttons");
+    EXPECT_EQ(idle.blue[1], "tap blue's buttons");
+    EXPECT_EQ(idle.common[1], "touch the picture");
+    EXPECT_EQ(idle.common[2], "[0,0,0,0,0,0:0,0,0,0,0,0]");
+
+    // Pixels that fail each player's rule first at each comparison, on
+    // either side: the verdict names that player's control for it.
     struct Case {
         const char* name;
-        const std::string& line;
-        bool red;
+        int r, g, b;
+        const char* red;
+        const char* blue;
     };
-    const Case cases[] = {{"red", t.red[1], true}, {"blue", t.blue[1], false}};
+    const Case cases[] = {
+        {"R too high for blue, G too high for red", 200, 120, 0, "pixel G=120 fails G <= 104: red +1 x4",
+         "pixel R=200 fails R <= 44: blue +0 x32"},
+        {"R too low for red, too high for blue", 70, 50, 5, "pixel R=70 fails 71 <= R: red -3 x1",
+         "pixel R=70 fails R <= 44: blue +0 x6"},
+        {"G too high for red, R too high for blue", 100, 200, 60, "pixel G=200 fails G <= 104: red +1 x20",
+         "pixel R=100 fails R <= 44: blue +0 x12"},
+        {"R too low for red, B too low for blue", 10, 10, 5, "pixel R=10 fails 71 <= R: red -3 x13",
+         "pixel B=5 fails 56 <= B: blue -5 x11"},
+        {"passing red, G too high for blue", 200, 100, 5, "pixel passes", "pixel R=200 fails R <= 44: blue +0 x32"},
+        {"red's upper B", 100, 50, 200, "pixel B=200 fails B <= 9: red +2 x39",
+         "pixel R=100 fails R <= 44: blue +0 x12"},
+        {"G too high for both", 10, 200, 100, "pixel G=200 fails G <= 104: red +1 x20",
+         "pixel G=200 fails G <= 134: blue +1 x14"},
+    };
+    in.hovering = true;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        // "keys K0 K1 K2 K3 K4 K5 up, K0 K1 K2 K3 K4 K5 down"
-        std::istringstream words(c.line);
-        std::string word;
-        ASSERT_TRUE(words >> word);
-        ASSERT_EQ(word, "keys");
-        for (const float step : {5.0f, -5.0f}) {
-            for (int k = 0; k < 6; ++k) {
-                ASSERT_TRUE(words >> word) << c.line;
-                ASSERT_EQ(word.size(), 1u) << "a key is named by itself, not a range: " << c.line;
-                DuelGame app;
-                app.keyPressed(word[0]);
-                for (int i = 0; i < 6; ++i) {
-                    EXPECT_EQ((c.red ? app.redAdj : app.bluAdj)[i], i == k ? step : 0.0f)
-                        << "key '" << word << "', offset " << i;
-                    EXPECT_EQ((c.red ? app.bluAdj : app.redAdj)[i], 0.0f) << "key '" << word << "'";
-                }
-            }
-            ASSERT_TRUE(words >> word);
-            EXPECT_EQ(word, step > 0 ? "up," : "down");
-        }
-        EXPECT_FALSE(words >> word) << "nothing after the keys";
+        in.hoverR = c.r;
+        in.hoverG = c.g;
+        in.hoverB = c.b;
+        const PanelText t = panelText(in);
+        EXPECT_EQ(t.red.back(), c.red);
+        EXPECT_EQ(t.blue.back(), c.blue);
+        EXPECT_EQ(t.common[1], "pixel (0, 0): R " + std::to_string(c.r) + " G " + std::to_string(c.g) + " B " +
+                                   std::to_string(c.b) + "; tap to widen");
     }
+
+    // No words at all: the facts still show, the gestures are left unnamed.
+    in.words = nullptr;
+    in.hovering = false;
+    const PanelText bare = panelText(in);
+    EXPECT_EQ(bare.red[0], "red: 71 <= R <= 255, G <= 104, B <= 9");
+    EXPECT_EQ(bare.red[1], "");
+    EXPECT_EQ(bare.common[2], "0,0,0,0,0,0:0,0,0,0,0,0");
 }
 
 TEST(CalibrationPanel, OffsetsOptionForTheReplayTool) {
     struct Case {
         const char* name;
-        Offsets red, blue;
+        Adj red, blue;
         const char* want;
     };
-    Offsets mixedRed;
+    Adj mixedRed;
     mixedRed.v[0] = 5;
     mixedRed.v[3] = -10;
     const Case cases[] = {
@@ -399,76 +450,74 @@ Picture calibrationPicture() {
 
 using CalibrationGame = GameTest;
 
-TEST_F(CalibrationGame, TabTogglesTheViewSilentlyAndKeepsDroppedOutlinesOnlyWhileOn) {
-    std::string written = consoleText(game.keyPressed('\t'));
-    EXPECT_TRUE(game.calibrating);
+TEST_F(CalibrationGame, TheToggleSwitchesTheViewSilentlyAndKeepsDroppedOutlinesOnlyWhileOn) {
+    std::string written = consoleText(game.toggleCalibration());
+    EXPECT_TRUE(game.calibrating());
     deliver(calibrationPicture());
-    ASSERT_EQ(game.redBlobs.size(), 1u);
-    ASSERT_EQ(game.redDropped.size(), 1u) << "the small square's outline is kept for the view";
-    EXPECT_LT(game.redDropped[0].points.size(), 250u);
-    EXPECT_TRUE(game.blueDropped.empty());
-    written += consoleText(game.keyPressed('\t'));
-    EXPECT_FALSE(game.calibrating);
+    ASSERT_EQ(game.red().blobs().size(), 1u);
+    ASSERT_EQ(game.red().dropped().size(), 1u) << "the small square's outline is kept for the view";
+    EXPECT_LT(game.red().dropped()[0].points.size(), 250u);
+    EXPECT_TRUE(game.blue().dropped().empty());
+    written += consoleText(game.toggleCalibration());
+    EXPECT_FALSE(game.calibrating());
     deliver(calibrationPicture());
-    EXPECT_EQ(written, "") << "Tab prints nothing";
-    EXPECT_EQ(game.redDropped.size(), 1u) << "with the view off findAim leaves the list alone";
-    for (int k = 0; k < 6; ++k) EXPECT_EQ(game.redAdj[k], 0.0f);
+    EXPECT_EQ(written, "") << "the toggle prints nothing";
+    EXPECT_EQ(game.red().dropped().size(), 1u) << "with the view off findAim leaves the list alone";
+    for (int k = 0; k < 6; ++k) EXPECT_EQ(game.red().offsets()[static_cast<size_t>(k)], 0.0f);
     // Back on, the view starts empty: no picture, no outlines set aside.
-    game.keyPressed('\t');
-    EXPECT_TRUE(game.redDropped.empty());
-    EXPECT_FALSE(game.calibrationView.hasPicture());
+    game.toggleCalibration();
+    EXPECT_TRUE(game.red().dropped().empty());
+    EXPECT_FALSE(game.calibrationView().hasPicture());
 }
 
-TEST_F(CalibrationGame, MouseDoesNothingWithTheViewOff) {
+TEST_F(CalibrationGame, PointerAndPicksDoNothingWithTheViewOff) {
     deliver(calibrationPicture());
+    game.scene(DisplayFacts{true, {}, 0.0});
     std::string written;
     game.pointerMoved(100, 170);
-    written += consoleText(game.pointerPressed(100, 170, PointerButton::left));
-    written += consoleText(game.pointerPressed(100, 170, PointerButton::right));
+    written += run(game, {pickAt(PlayerId::red, 100, 170), pickAt(PlayerId::blue, 100, 170)});
     EXPECT_EQ(written, "");
-    EXPECT_FALSE(game.hovering);
+    EXPECT_FALSE(game.hovering());
+    EXPECT_FALSE(game.canUndo());
     for (int k = 0; k < 6; ++k) {
-        EXPECT_EQ(game.redAdj[k], 0.0f);
-        EXPECT_EQ(game.bluAdj[k], 0.0f);
+        EXPECT_EQ(game.red().offsets()[static_cast<size_t>(k)], 0.0f);
+        EXPECT_EQ(game.blue().offsets()[static_cast<size_t>(k)], 0.0f);
     }
 }
 
-}  // namespace
-
-namespace {
-
-// The reset key: with the view on it sets all twelve offsets to 0 and prints
-// them as "[" does; with the view off it stays the key that does nothing.
-TEST_F(CalibrationGame, ZeroKeyResetsEveryOffsetOnlyWhileTheViewIsOn) {
+// The reset: with the view on it sets all twelve offsets to 0 and prints
+// them as printOffsets does; with the view off it does nothing.
+TEST_F(CalibrationGame, ResetSetsEveryOffsetToZeroOnlyWhileTheViewIsOn) {
     const std::string allZero =
         "redAdj[0]: 0\tbluAdj[0]: 0\nredAdj[1]: 0\tbluAdj[1]: 0\nredAdj[2]: 0\tbluAdj[2]: 0\n"
         "redAdj[3]: 0\tbluAdj[3]: 0\nredAdj[4]: 0\tbluAdj[4]: 0\nredAdj[5]: 0\tbluAdj[5]: 0\n";
     struct Case {
         const char* name;
         bool viewOn;
-        const char* adjustKeys;  // pressed before the reset key
-        const char* console;     // what the reset key prints
-        Offsets red, blue;       // afterwards
+        Actions adjusts;      // done before the reset
+        const char* console;  // what the reset prints
+        Adj red, blue;        // afterwards
     };
-    Offsets movedRed = with(0, 10, with(3, -5));
-    Offsets movedBlue = with(5, -5, with(1, 5));
+    const Actions someAdjusts = {redUp(0), redUp(0), redDown(3), blueUp(1), blueDown(5)};
+    const Adj movedRed = with(0, 10, with(3, -5));
+    const Adj movedBlue = with(5, -5, with(1, 5));
     const Case cases[] = {
-        {"view on, offsets moved", true, "11rsn", allZero.c_str(), {}, {}},
-        {"view on, nothing moved", true, "", allZero.c_str(), {}, {}},
-        {"view off", false, "11rsn", "", movedRed, movedBlue},
+        {"view on, offsets moved", true, someAdjusts, allZero.c_str(), {}, {}},
+        {"view on, nothing moved", true, {}, allZero.c_str(), {}, {}},
+        {"view off", false, someAdjusts, "", movedRed, movedBlue},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        for (int k = 0; k < 6; ++k) game.redAdj[k] = game.bluAdj[k] = 0.0f;
-        game.calibrating = false;
-        if (c.viewOn) game.keyPressed('\t');
-        for (const char* key = c.adjustKeys; *key; ++key) game.keyPressed(*key);
-        EXPECT_EQ(consoleText(game.keyPressed(calibration::resetKey)), c.console);
+        game.startWithOffsets(core::Offsets{}, core::Offsets{});
+        Access::calibrating(game) = false;
+        if (c.viewOn) game.toggleCalibration();
+        run(game, c.adjusts);
+        EXPECT_EQ(consoleText(game.resetOffsets()), c.console);
         for (int k = 0; k < 6; ++k) {
-            EXPECT_EQ(game.redAdj[k], c.red.v[k]) << "redAdj[" << k << "]";
-            EXPECT_EQ(game.bluAdj[k], c.blue.v[k]) << "bluAdj[" << k << "]";
+            EXPECT_EQ(game.red().offsets()[static_cast<size_t>(k)], c.red.v[k]) << "redAdj[" << k << "]";
+            EXPECT_EQ(game.blue().offsets()[static_cast<size_t>(k)], c.blue.v[k]) << "bluAdj[" << k << "]";
         }
-        EXPECT_EQ(game.calibrating, c.viewOn) << "the reset key leaves the view as it is";
+        EXPECT_EQ(game.calibrating(), c.viewOn) << "the reset leaves the view as it is";
     }
 }
 

@@ -50,7 +50,7 @@ TEST(DuelGame, FramesOfAnotherShapeAreIgnored) {
         SCOPED_TRACE(c.name);
         EXPECT_TRUE(game.step(c.frame).empty());
         EXPECT_EQ(frameJson(20, game, {}), before);
-        EXPECT_EQ(game.framesStepped, 20);
+        EXPECT_EQ(game.framesStepped(), 20);
     }
 }
 
@@ -63,7 +63,7 @@ TEST(DuelGame, PaddedRowsGiveTheSameDuel) {
         for (int y = 0; y < 240; ++y) std::memcpy(&wide[static_cast<size_t>(stride) * y], &rgb[960 * y], 960);
         ASSERT_EQ(stepLine(packed, k, viewOf(rgb)), stepLine(padded, k, RgbView{wide.data(), 320, 240, stride}))
             << "frame " << k;
-        ASSERT_EQ(packed.lastFrame, padded.lastFrame);
+        ASSERT_EQ(packed.lastFrame(), padded.lastFrame());
     }
 }
 
@@ -71,7 +71,7 @@ TEST(DuelGame, PaddedRowsGiveTheSameDuel) {
 // one changes nothing in the other, and each scene points into its own game.
 TEST(DuelGame, CopiesCarryOnIndependently) {
     DuelGame original;
-    original.keyPressed('\t');
+    original.toggleCalibration();
     for (int k = 0; k < 40; ++k) stepDemo(original, k);
     DuelGame copy = original;
     for (int k = 40; k < 80; ++k) ASSERT_EQ(stepDemo(original, k), stepDemo(copy, k)) << "frame " << k;
@@ -85,11 +85,69 @@ TEST(DuelGame, CopiesCarryOnIndependently) {
     ASSERT_FALSE(scene.outlines.empty());
     for (const SceneOutline& o : scene.outlines) {
         bool inCopy = false;
-        for (const auto* list : {&copy.redBlobs, &copy.blueBlobs, &copy.redDropped, &copy.blueDropped})
+        for (const auto* list :
+             {&copy.red().blobs(), &copy.blue().blobs(), &copy.red().dropped(), &copy.blue().dropped()})
             for (const Blob& b : *list) inCopy |= o.points == b.points.data();
         EXPECT_TRUE(inCopy);
     }
-    EXPECT_EQ(scene.picture, copy.calibrationView.picture());
+    EXPECT_EQ(scene.picture, copy.calibrationView().picture());
+}
+
+// A game copied at any moment of a duel (a shot in flight, the view on with
+// the pointer over the picture, offsets moved with changes left to undo)
+// carries on exactly as the original on the same frames, both in one
+// process, stepped in turn; the copy's actions and undo history are its own.
+TEST(DuelGame, CopiedMidGameBothGiveTheSameLines) {
+    struct Case {
+        const char* name;
+        int copyAt;  // frames stepped before the copy
+        bool calibrating;
+        Actions before;  // done on the original before the first frame
+    };
+    const Case cases[] = {
+        {"at the start", 0, false, {}},
+        {"shot in flight", 57, false, {}},
+        {"view on, pointer over the picture", 33, true, {}},
+        {"offsets moved, undo left", 90, false, {redUp(1), blueDown(5), redDown(3)}},
+        {"view on, offsets moved", 120, true, {redUp(2), blueUp(0)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DuelGame original;
+        run(original, c.before);
+        if (c.calibrating) {
+            original.toggleCalibration();
+            original.pointerMoved(300, 400);
+        }
+        for (int k = 0; k < c.copyAt; ++k) stepDemo(original, k);
+        DuelGame copy = original;
+        EXPECT_EQ(frameJson(c.copyAt, copy, {}), frameJson(c.copyAt, original, {}));
+        EXPECT_EQ(copy.canUndo(), original.canUndo());
+        for (int k = c.copyAt; k < c.copyAt + 60; ++k) {
+            const std::string fromOriginal = stepDemo(original, k);
+            ASSERT_EQ(stepDemo(copy, k), fromOriginal) << "frame " << k;
+            ASSERT_EQ(copy.red().mask(), original.red().mask()) << "frame " << k;
+            ASSERT_EQ(copy.blue().mask(), original.blue().mask()) << "frame " << k;
+            if (c.calibrating) {
+                const DuelScene& a = original.scene(DisplayFacts{true, {}, 0.0});
+                std::vector<std::string> textsA;
+                for (const SceneText& t : a.texts) textsA.push_back(t.text);
+                const DuelScene& b = copy.scene(DisplayFacts{true, {}, 0.0});
+                std::vector<std::string> textsB;
+                for (const SceneText& t : b.texts) textsB.push_back(t.text);
+                ASSERT_EQ(textsB, textsA) << "frame " << k;
+                ASSERT_NE(b.picture, a.picture) << "each scene points into its own game";
+            }
+        }
+        // The copy's undo takes back the copy's changes only.
+        const Offsets originalRed = original.red().offsets(), originalBlue = original.blue().offsets();
+        while (copy.canUndo()) copy.undo();
+        EXPECT_EQ(copy.red().offsets(), Offsets{});
+        EXPECT_EQ(copy.blue().offsets(), Offsets{});
+        EXPECT_EQ(original.red().offsets(), originalRed);
+        EXPECT_EQ(original.blue().offsets(), originalBlue);
+        EXPECT_EQ(original.canUndo(), !c.before.empty());
+    }
 }
 
 // Two games stepped in turn on different duels give what each gives alone.
@@ -101,11 +159,11 @@ TEST(DuelGame, TwoGamesSideBySideKeepToThemselves) {
         DuelGame a;
         for (int k = 0; k < 150; ++k) aloneA.push_back(stepDemo(a, k));
         DuelGame b;
-        b.keyPressed('1');
+        b.adjustOffset(PlayerId::red, 0, OffsetStep::raise);
         for (int k = 0; k < 150; ++k) aloneB.push_back(stepDemo(b, 300 - k));
     }
     DuelGame a, b;
-    b.keyPressed('1');
+    b.adjustOffset(PlayerId::red, 0, OffsetStep::raise);
     for (int k = 0; k < 150; ++k) {
         ASSERT_EQ(stepDemo(a, k), aloneA[static_cast<size_t>(k)]) << "frame " << k;
         ASSERT_EQ(stepDemo(b, 300 - k), aloneB[static_cast<size_t>(k)]) << "frame " << k;
@@ -131,8 +189,8 @@ TEST(DuelGame, TheDemoDuelFiresAndHits) {
                 EXPECT_FALSE(explosionSeen) << "a laser after an explosion in frame " << k;
             }
         }
-        redHitFrames += game.redHit;
-        blueHitFrames += game.blueHit;
+        redHitFrames += game.red().hit();
+        blueHitFrames += game.blue().hit();
     }
     EXPECT_GT(lasers, 20);
     EXPECT_GT(explosions, 0);

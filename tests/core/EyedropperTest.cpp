@@ -1,6 +1,7 @@
-// The eyedropper behind clicks in the calibration view: which rule widens,
-// what is written, and which pixels a click may pick, beside the panel as
-// the last scene placed it.
+// The eyedropper in the calibration view: which player's rule a pick widens,
+// what it writes, and which pixels it may take, beside the panel as the last
+// scene placed it. The clicks come from the table shared with the desktop
+// window's test; here each names the pick it stands for.
 
 #include <cmath>
 #include <string>
@@ -25,24 +26,29 @@ Picture fixturePicture() {
     return p;
 }
 
-PointerButton button(int glutButton) {
-    return glutButton == 0 ? PointerButton::left : glutButton == 2 ? PointerButton::right : PointerButton::middle;
+// The pick a click of the shared tables stands for: the left button's for
+// red, the right one's for blue; a middle click names no player and picks
+// nothing.
+InputResult pickFor(DuelGame& game, int glutButton, int windowX, int windowY) {
+    if (glutButton == 0) return game.pickColour(PlayerId::red, windowX, windowY);
+    if (glutButton == 2) return game.pickColour(PlayerId::blue, windowX, windowY);
+    return InputResult();
 }
 
-TEST(Eyedropper, WidensTheClickedRuleAndWritesLikeTheKeys) {
+TEST(Eyedropper, WidensThePickingPlayersRuleAndWritesLikeTheAdjusts) {
     DuelGame game;
     game.step(fixturePicture().view());
-    game.keyPressed('\t');
+    game.toggleCalibration();
 
     bool first = true;
     for (const camduel::fixtures::EyedropperClick& c : camduel::fixtures::eyedropperClicks()) {
         SCOPED_TRACE(c.name);
-        const InputResult result = game.pointerPressed(c.windowX, c.windowY, button(c.button));
+        const InputResult result = pickFor(game, c.button, c.windowX, c.windowY);
         EXPECT_EQ(consoleText(result), c.console);
         EXPECT_FALSE(result.openCameraSettings);
         for (int k = 0; k < 6; ++k) {
-            EXPECT_EQ(game.redAdj[k], c.red[k]) << "redAdj[" << k << "]";
-            EXPECT_EQ(game.bluAdj[k], c.blue[k]) << "bluAdj[" << k << "]";
+            EXPECT_EQ(game.red().offsets()[static_cast<size_t>(k)], c.red[k]) << "redAdj[" << k << "]";
+            EXPECT_EQ(game.blue().offsets()[static_cast<size_t>(k)], c.blue[k]) << "bluAdj[" << k << "]";
         }
         // From now on the view shows the frame.
         if (first) game.scene(DisplayFacts{true, {}, 0.0});
@@ -51,11 +57,11 @@ TEST(Eyedropper, WidensTheClickedRuleAndWritesLikeTheKeys) {
 
     // With the next frame the patch is in the red mask.
     game.step(fixturePicture().view());
-    EXPECT_EQ(game.redMask[320 * 30 + 210], 255);
+    EXPECT_EQ(game.red().mask()[320 * 30 + 210], 255);
 }
 
-// A click picks only camera pixels on show in the picture as last built: a
-// click where the panel is (it moves only with the next scene) picks
+// A pick takes only camera pixels on show in the picture as last built: a
+// pick where the panel is (it moves only with the next scene) takes
 // nothing, and the eyedropper's square leaves out rows the panel covers even
 // in part.
 TEST(Eyedropper, AClickPicksNothingThePanelHides) {
@@ -72,7 +78,7 @@ TEST(Eyedropper, AClickPicksNothingThePanelHides) {
     p.box(200, 46, 40, 15, kPatch);
     DuelGame game;
     game.step(p.view());
-    game.keyPressed('\t');
+    game.toggleCalibration();
     game.pointerMoved(win(10), win(10));
     game.scene(DisplayFacts{true, {}, 0.0});  // the panel along the bottom
 
@@ -80,19 +86,18 @@ TEST(Eyedropper, AClickPicksNothingThePanelHides) {
         SCOPED_TRACE(step.name);
         game.pointerMoved(win(step.cameraX), win(step.cameraY));
         if (step.displayBefore) game.scene(DisplayFacts{});
-        EXPECT_EQ(consoleText(game.pointerPressed(win(step.cameraX), win(step.cameraY), button(step.button))),
-                  step.console);
+        EXPECT_EQ(consoleText(pickFor(game, step.button, win(step.cameraX), win(step.cameraY))), step.console);
     }
 }
 
-// The pick itself: the 5x5 square, clipped at the frame's edges.
+// What a pick takes: the 5x5 square, clipped at the frame's edges.
 TEST(Eyedropper, PicksTheSquareAroundTheClickClippedToTheFrame) {
     Picture p;
     for (int y = 0; y < Picture::height; ++y)
         for (int x = 0; x < Picture::width; ++x) p.pixel(x, y, Colour{x % 256, y, 7});
     DuelGame game;
     game.step(p.view());
-    game.keyPressed('\t');
+    game.toggleCalibration();
     game.scene(DisplayFacts{true, {}, 0.0});
     struct Case {
         const char* name;
@@ -107,14 +112,14 @@ TEST(Eyedropper, PicksTheSquareAroundTheClickClippedToTheFrame) {
     std::vector<unsigned char> picked;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_TRUE(game.calibrationView.pickAround(game.lastFrame.data(), win(c.cameraX), win(c.cameraY), picked));
+        ASSERT_TRUE(game.calibrationView().pickAround(game.lastFrame().data(), win(c.cameraX), win(c.cameraY), picked));
         std::vector<unsigned char> want;
         for (int y = c.firstY; y <= c.lastY; ++y)
             for (int x = c.firstX; x <= c.lastX; ++x)
                 want.insert(want.end(), {static_cast<unsigned char>(x % 256), static_cast<unsigned char>(y), 7});
         EXPECT_EQ(picked, want);
     }
-    EXPECT_FALSE(game.calibrationView.pickAround(game.lastFrame.data(), 1024, 10, picked));
+    EXPECT_FALSE(game.calibrationView().pickAround(game.lastFrame().data(), 1024, 10, picked));
     EXPECT_TRUE(picked.empty());
 }
 

@@ -18,17 +18,19 @@ Blob blobAt(float x, float y) {
 
 TEST(FrameJson, OneObjectWithTheStateAfterTheFrame) {
     DuelGame game;
-    game.redBlobs = {blobAt(10.5f, 20.25f), blobAt(0.1f, 300.0f)};
-    game.blueBlobs = {blobAt(1.0f / 3.0f, 2.0f)};
-    game.redAim = Point{160.3349609375f, 40.0f, -1.57079637f};
-    game.blueAim = Point{};
-    game.redShot = Point{1e-7f, -2.5f, 3.0f};
-    game.blueShot = Point{std::numeric_limits<float>::infinity(), std::nanf(""), -0.0f};
-    game.redHit = true;
-    game.blueHit = false;
-    game.shotCountdown = 7;
+    Player& red = Access::red(game);
+    Player& blue = Access::blue(game);
+    Access::blobs(red) = {blobAt(10.5f, 20.25f), blobAt(0.1f, 300.0f)};
+    Access::blobs(blue) = {blobAt(1.0f / 3.0f, 2.0f)};
+    Access::aim(red) = Point{160.3349609375f, 40.0f, -1.57079637f};
+    Access::aim(blue) = Point{};
+    Access::shot(red) = Point{1e-7f, -2.5f, 3.0f};
+    Access::shot(blue) = Point{std::numeric_limits<float>::infinity(), std::nanf(""), -0.0f};
+    Access::hit(red) = true;
+    Access::hit(blue) = false;
+    Access::shotCountdown(game) = 7;
     // The finder's own records do not count: only the blobs the aim kept.
-    game.redFinder.blobs.resize(5);
+    Access::finder(red).blobs.resize(5);
     const std::string want =
         "{\"frame\": 12, \"redBlobs\": 2, \"blueBlobs\": 1, \"redAim\": [160.334961, 40, -1.57079637], "
         "\"blueAim\": [0, 0, 0], \"redShot\": [1.00000001e-07, -2.5, 3], \"blueShot\": [null, null, -0], "

@@ -2,21 +2,27 @@
 
 // Shared scaffolding for the core game's tests: camera pictures built in
 // plain RGB (boxes, pixels and filled polygons), a game fed with them one
-// step each, and the names of the sounds a step started. Nothing here needs a
-// display, a sound device, a camera or a thread.
+// step each, the names of the sounds a step started, the game's actions as
+// data for tables of cases, and panel words of the tests' own. Nothing here
+// needs a display, a sound device, a camera or a thread; no front end's key
+// table either: the core knows actions, not keys.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "core/DuelGame.h"
+#include "tests/lib/GameTestAccess.h"
 
 using namespace camduel;
 using namespace camduel::core;
+// The one way to set a game's state directly (tests/lib/GameTestAccess.h).
+using Access = camduel::core::GameTestAccess;
 
 // An RGB colour as the camera sees it.
 struct Colour {
@@ -88,11 +94,92 @@ inline std::string consoleText(const InputResult& result) {
     return text;
 }
 
-// Presses the keys in turn and returns everything they wrote.
-inline std::string pressKeys(DuelGame& game, const std::string& keys) {
+// One of the game's actions, as data, so a table of cases can list a
+// sequence of them.
+struct Action {
+    enum class Kind { adjust, reset, print, undo, toggleCalibration, pick, cameraSettings };
+    Kind kind = Kind::print;
+    PlayerId player = PlayerId::red;
+    int index = 0;  // adjust: the offset
+    OffsetStep step = OffsetStep::raise;
+    int windowX = 0, windowY = 0;  // pick: the point in the 1024x768 window
+};
+inline Action raiseOffset(PlayerId player, int index) {
+    return Action{Action::Kind::adjust, player, index, OffsetStep::raise, 0, 0};
+}
+inline Action lowerOffset(PlayerId player, int index) {
+    return Action{Action::Kind::adjust, player, index, OffsetStep::lower, 0, 0};
+}
+inline Action redUp(int index) { return raiseOffset(PlayerId::red, index); }
+inline Action redDown(int index) { return lowerOffset(PlayerId::red, index); }
+inline Action blueUp(int index) { return raiseOffset(PlayerId::blue, index); }
+inline Action blueDown(int index) { return lowerOffset(PlayerId::blue, index); }
+inline Action resetAll() { return Action{Action::Kind::reset, PlayerId::red, 0, OffsetStep::raise, 0, 0}; }
+inline Action printAll() { return Action{Action::Kind::print, PlayerId::red, 0, OffsetStep::raise, 0, 0}; }
+inline Action undoLast() { return Action{Action::Kind::undo, PlayerId::red, 0, OffsetStep::raise, 0, 0}; }
+inline Action toggleView() {
+    return Action{Action::Kind::toggleCalibration, PlayerId::red, 0, OffsetStep::raise, 0, 0};
+}
+inline Action pickAt(PlayerId player, int windowX, int windowY) {
+    return Action{Action::Kind::pick, player, 0, OffsetStep::raise, windowX, windowY};
+}
+inline Action cameraSettings() {
+    return Action{Action::Kind::cameraSettings, PlayerId::red, 0, OffsetStep::raise, 0, 0};
+}
+
+using Actions = std::vector<Action>;
+// The same action n times.
+inline Actions times(int n, const Action& action) { return Actions(static_cast<size_t>(std::max(n, 0)), action); }
+// Sequences one after the other.
+inline Actions join(std::initializer_list<Actions> parts) {
+    Actions all;
+    for (const Actions& part : parts) all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
+
+inline InputResult apply(DuelGame& game, const Action& action) {
+    switch (action.kind) {
+        case Action::Kind::adjust: return game.adjustOffset(action.player, action.index, action.step);
+        case Action::Kind::reset: return game.resetOffsets();
+        case Action::Kind::print: return game.printOffsets();
+        case Action::Kind::undo: return game.undo();
+        case Action::Kind::toggleCalibration: return game.toggleCalibration();
+        case Action::Kind::pick: return game.pickColour(action.player, action.windowX, action.windowY);
+        case Action::Kind::cameraSettings: return DuelGame::askCameraSettings();
+    }
+    return InputResult();
+}
+
+// Does the actions in turn and returns everything they wrote.
+inline std::string run(DuelGame& game, const Actions& actions) {
     std::string text;
-    for (char key : keys) text += consoleText(game.keyPressed(static_cast<unsigned char>(key)));
+    for (const Action& action : actions) text += consoleText(apply(game, action));
     return text;
+}
+
+// Words of the tests' own for the calibration panel: keys named as a
+// keyboard front end names them (the desktop's words are its own business,
+// tested with its key table), so the panel's lines read as they always have.
+inline PanelWords keyPanelWords() {
+    const char* raiseKeys[playerCount] = {"123456", "asdfgh"};
+    const char* lowerKeys[playerCount] = {"qwerty", "zxcvbn"};
+    PanelWords words;
+    for (PlayerId id : playerIds) {
+        const int p = indexOf(id);
+        std::string up, down;
+        for (int k = 0; k < colour_rule::comparisonCount; ++k) {
+            words.raiseControl[p][k] = std::string("'") + raiseKeys[p][k] + "'";
+            words.lowerControl[p][k] = std::string("'") + lowerKeys[p][k] + "'";
+            up += (k ? " " : "") + std::string(1, raiseKeys[p][k]);
+            down += (k ? " " : "") + std::string(1, lowerKeys[p][k]);
+        }
+        words.controlsLine[p] = "keys " + up + " up, " + down + " down";
+    }
+    words.pickHint = "; left click widens red, right click blue";
+    words.pointHint = "point at the picture to read a pixel; Tab returns to the game";
+    words.startBefore = "to start with these offsets: --offsets ";
+    words.startAfter = "; press 0 to reset them all";
+    return words;
 }
 
 // The grey mask value at a camera pixel; each is 0 or 255.
@@ -106,6 +193,10 @@ class GameTest : public ::testing::Test {
 protected:
     // One step with the picture; returns the sounds it started.
     std::vector<std::string> deliver(const Picture& picture) { return soundNames(game.step(picture.view())); }
+
+    // The players, for setting up positions through Access.
+    Player& red() { return Access::red(game); }
+    Player& blue() { return Access::blue(game); }
 
     DuelGame game;
 };

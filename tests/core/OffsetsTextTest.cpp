@@ -10,7 +10,7 @@
 #include "core/ColourRule.h"
 #include "core/OffsetsText.h"
 
-using namespace camduel;
+using namespace camduel::core;
 
 namespace {
 

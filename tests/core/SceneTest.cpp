@@ -68,6 +68,7 @@ TEST(SceneModel, WithNothingFoundOnlyTheBackgroundAndTheTwoPanels) {
     EXPECT_TRUE(s.segments.empty());
     EXPECT_TRUE(s.windowRects.empty());
     EXPECT_TRUE(s.texts.empty());
+    EXPECT_FALSE(s.frontEndText.shown) << "the game view leaves no place for a front end's lines";
 }
 
 TEST(SceneModel, BlobsAreFilledInTheirPlayersColourBlueFirst) {
@@ -85,15 +86,15 @@ TEST(SceneModel, BlobsAreFilledInTheirPlayersColourBlueFirst) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         DuelGame game;
-        game.blueBlobs = {rectBlob(50, 50, 50, 30), rectBlob(20, 150, 30, 30)};
-        game.redBlobs = {rectBlob(200, 50, 40, 40)};
+        Access::blobs(Access::blue(game)) = {rectBlob(50, 50, 50, 30), rectBlob(20, 150, 30, 30)};
+        Access::blobs(Access::red(game)) = {rectBlob(200, 50, 40, 40)};
         // A reader takes no more points than pointCount says.
-        game.redBlobs[0].pointCount = 100;
-        game.blueHit = c.blueHit;
-        game.redHit = c.redHit;
+        Access::blobs(Access::red(game))[0].pointCount = 100;
+        Access::hit(Access::blue(game)) = c.blueHit;
+        Access::hit(Access::red(game)) = c.redHit;
         const DuelScene& s = game.scene(DisplayFacts{});
         ASSERT_EQ(s.outlines.size(), 3u);
-        const Blob* order[] = {&game.blueBlobs[0], &game.blueBlobs[1], &game.redBlobs[0]};
+        const Blob* order[] = {&game.blue().blobs()[0], &game.blue().blobs()[1], &game.red().blobs()[0]};
         for (int i = 0; i < 3; ++i) {
             const SceneOutline& o = s.outlines[i];
             EXPECT_EQ(o.points, order[i]->points.data()) << i;
@@ -107,10 +108,10 @@ TEST(SceneModel, BlobsAreFilledInTheirPlayersColourBlueFirst) {
 
 TEST(SceneModel, EachAimedPlayerGetsAnAimAndAShotSegmentRedFirst) {
     DuelGame game;
-    game.redAim = Point{100, 100, float(M_PI / 2)};
-    game.redShot = Point{200, 100, 0.0f};
-    game.blueAim = Point{300, 200, 1.0f};
-    game.blueShot = Point{150, 200, -2.0f};
+    Access::aim(Access::red(game)) = Point{100, 100, float(M_PI / 2)};
+    Access::shot(Access::red(game)) = Point{200, 100, 0.0f};
+    Access::aim(Access::blue(game)) = Point{300, 200, 1.0f};
+    Access::shot(Access::blue(game)) = Point{150, 200, -2.0f};
     const DuelScene& s = game.scene(DisplayFacts{});
     struct Want {
         const char* name;
@@ -120,10 +121,10 @@ TEST(SceneModel, EachAimedPlayerGetsAnAimAndAShotSegmentRedFirst) {
         float width;
     };
     const Want want[] = {
-        {"red aim", game.redAim, 20, game.redAim.z, 0x00FF00, 1.0f},
-        {"red shot", game.redShot, 15, game.redShot.z, 0xFF0000, 2.0f},
-        {"blue aim", game.blueAim, 20, game.blueAim.z, 0x00FF00, 1.0f},
-        {"blue shot", game.blueShot, 15, game.blueShot.z, 0xFF0000, 2.0f},
+        {"red aim", game.red().aim(), 20, game.red().aim().z, 0x00FF00, 1.0f},
+        {"red shot", game.red().shot(), 15, game.red().shot().z, 0xFF0000, 2.0f},
+        {"blue aim", game.blue().aim(), 20, game.blue().aim().z, 0x00FF00, 1.0f},
+        {"blue shot", game.blue().shot(), 15, game.blue().shot().z, 0xFF0000, 2.0f},
     };
     ASSERT_EQ(s.segments.size(), 4u);
     for (int i = 0; i < 4; ++i) {
@@ -158,8 +159,9 @@ TEST(SceneModel, NoAimHidesBothOfThatPlayersSegments) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(redPlayer ? "red: " : "blue: ") + c.name);
             DuelGame game;
-            (redPlayer ? game.redAim : game.blueAim) = c.aim;
-            (redPlayer ? game.redShot : game.blueShot) = Point{150, 120, 2.0f};
+            Player& p = Access::player(game, redPlayer ? PlayerId::red : PlayerId::blue);
+            Access::aim(p) = c.aim;
+            Access::shot(p) = Point{150, 120, 2.0f};
             const DuelScene& s = game.scene(DisplayFacts{});
             EXPECT_EQ(s.segments.size(), c.shown ? 2u : 0u);
         }
@@ -167,15 +169,12 @@ TEST(SceneModel, NoAimHidesBothOfThatPlayersSegments) {
 }
 
 // Red B < 60 and blue R < 75 let (72, 50, 57) through both rules.
-void passBothRules(DuelGame& game) {
-    game.redAdj[2] = 50;
-    game.bluAdj[0] = 30;
-}
+void passBothRules(DuelGame& game) { game.startWithOffsets(Offsets{0, 0, 50, 0, 0, 0}, Offsets{30, 0, 0, 0, 0, 0}); }
 
 TEST(SceneModel, CalibrationViewShowsTheFrameWithBothMasksMarked) {
     DuelGame game;
     passBothRules(game);
-    game.keyPressed('\t');
+    game.toggleCalibration();
     game.step(viewPicture().view());
     const DuelScene& s = game.scene(DisplayFacts{true, {}, 0.0});
     ASSERT_NE(s.picture, nullptr);
@@ -193,30 +192,30 @@ TEST(SceneModel, CalibrationViewShowsTheFrameWithBothMasksMarked) {
         {"both masks", 165, 180, CalibrationView::bothColor},
     };
     for (const Spot& p : spots) EXPECT_EQ(pictureColour(s, p.x, p.y), p.colour) << p.name;
-    EXPECT_EQ(game.calibrationView.redMaskPixels(), 90 * 60 + 20 * 20 + 30 * 20);
-    EXPECT_EQ(game.calibrationView.blueMaskPixels(), 80 * 70 + 30 * 20);
+    EXPECT_EQ(game.calibrationView().redMaskPixels(), 90 * 60 + 20 * 20 + 30 * 20);
+    EXPECT_EQ(game.calibrationView().blueMaskPixels(), 80 * 70 + 30 * 20);
     // No grey panels in the view.
     EXPECT_TRUE(s.cameraRects.empty());
 }
 
 TEST(SceneModel, CalibrationOutlinesSetAsideThinFirstThenKeptOnesThenTheMarks) {
     DuelGame game;
-    game.keyPressed('\t');
+    game.toggleCalibration();
     game.step(viewPicture().view());
     const DuelScene& s = game.scene(DisplayFacts{true, {}, 0.0});
-    ASSERT_EQ(game.redBlobs.size(), 1u);
-    ASSERT_EQ(game.redDropped.size(), 1u);
-    ASSERT_EQ(game.blueBlobs.size(), 1u);
-    ASSERT_TRUE(game.blueDropped.empty());
+    ASSERT_EQ(game.red().blobs().size(), 1u);
+    ASSERT_EQ(game.red().dropped().size(), 1u);
+    ASSERT_EQ(game.blue().blobs().size(), 1u);
+    ASSERT_TRUE(game.blue().dropped().empty());
     struct Want {
         const Blob* blob;
         int colour;
         float width;
     };
     const Want want[] = {
-        {&game.blueBlobs[0], CalibrationView::keptOutlineColor, 2.0f},
-        {&game.redDropped[0], CalibrationView::droppedOutlineColor, 1.0f},
-        {&game.redBlobs[0], CalibrationView::keptOutlineColor, 2.0f},
+        {&game.blue().blobs()[0], CalibrationView::keptOutlineColor, 2.0f},
+        {&game.red().dropped()[0], CalibrationView::droppedOutlineColor, 1.0f},
+        {&game.red().blobs()[0], CalibrationView::keptOutlineColor, 2.0f},
     };
     ASSERT_EQ(s.outlines.size(), 3u);
     for (int i = 0; i < 3; ++i) {
@@ -230,10 +229,10 @@ TEST(SceneModel, CalibrationOutlinesSetAsideThinFirstThenKeptOnesThenTheMarks) {
 }
 
 // The picture is built on the pass after a step, from that step's frame; a
-// pass without a new frame keeps it; Tab forgets it.
+// pass without a new frame keeps it; toggling the view forgets it.
 TEST(SceneModel, ThePictureFollowsNewFramesOnly) {
     DuelGame game;
-    game.keyPressed('\t');
+    game.toggleCalibration();
     EXPECT_EQ(game.scene(DisplayFacts{true, {}, 0.0}).picture, nullptr) << "no frame yet";
     Picture first = viewPicture(), second;
     second.fill({1, 2, 3});
@@ -248,14 +247,14 @@ TEST(SceneModel, ThePictureFollowsNewFramesOnly) {
     const DuelScene& kept = game.scene(DisplayFacts{false, {}, 0.0});
     EXPECT_EQ(pictureColour(kept, 10, 10), 0x5A8C5A) << "the picture stays until a pass after a new frame";
     EXPECT_EQ(pictureColour(game.scene(DisplayFacts{true, {}, 0.0}), 10, 10), 0x010203);
-    // Tab off and on: nothing stale shows, until the next pass after a frame.
-    game.keyPressed('\t');
-    game.keyPressed('\t');
+    // The view off and on: nothing stale shows, until the next pass after a frame.
+    game.toggleCalibration();
+    game.toggleCalibration();
     EXPECT_EQ(game.scene(DisplayFacts{false, {}, 0.0}).picture, nullptr);
-    // Tab between a step and the next pass: the pass shows that step's frame.
+    // Off and on between a step and the next pass: the pass shows that step's frame.
     game.step(first.view());
-    game.keyPressed('\t');
-    game.keyPressed('\t');
+    game.toggleCalibration();
+    game.toggleCalibration();
     const DuelScene& after = game.scene(DisplayFacts{true, {}, 0.0});
     ASSERT_NE(after.picture, nullptr);
     EXPECT_EQ(pictureColour(after, 60, 70), CalibrationView::redOnlyColor);
@@ -280,13 +279,14 @@ TEST(SceneModel, PanelLinesAndPlaceFollowThePointer) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         DuelGame game;
-        game.keyPressed('\t');
+        game.setPanelWords(keyPanelWords());
+        game.toggleCalibration();
         game.step(viewPicture().view());
         if (c.pointing) game.pointerMoved(100, c.windowY);
         const DuelScene& s = game.scene(DisplayFacts{true, CameraFacts{"/dev/video0", 640, 480, 30.0}, 59.5});
         ASSERT_EQ(s.windowRects.size(), 1u);
         EXPECT_TRUE(sameRect(s.windowRects[0], 0, c.top, 1024, 145, 0x000000));
-        const PanelText& text = game.calibrationView.shownText();
+        const PanelText& text = game.calibrationView().shownText();
         ASSERT_EQ(s.texts.size(), text.red.size() + text.blue.size() + text.common.size());
         size_t i = 0;
         for (const auto& [lines, x, firstRow] :
@@ -299,15 +299,22 @@ TEST(SceneModel, PanelLinesAndPlaceFollowThePointer) {
             }
         }
         EXPECT_EQ(text.common.at(0), "camera /dev/video0 640x480 30.0 fps, display 59.5 passes/s");
-        EXPECT_EQ(game.calibrationView.shownPanelPlace(),
+        // A front end's own lines go right-aligned from the camera line on.
+        EXPECT_TRUE(s.frontEndText.shown);
+        EXPECT_EQ(s.frontEndText.right, 1024.0f - 5);
+        EXPECT_EQ(s.frontEndText.top, c.top + 5 + 15 * 6);
+        EXPECT_EQ(s.frontEndText.lineHeight, 15.0f);
+        EXPECT_EQ(s.frontEndText.colour, 0xFFFFFF);
+        EXPECT_EQ(game.calibrationView().shownPanelPlace(),
                   c.top == 0 ? CalibrationView::PanelPlace::top : CalibrationView::PanelPlace::bottom);
     }
 }
 
 TEST(SceneModel, HoverReadsThePixelAndEachRulesVerdict) {
     DuelGame game;
+    game.setPanelWords(keyPanelWords());
     game.step(viewPicture().view());
-    game.keyPressed('\t');
+    game.toggleCalibration();
     // Window pixel at the centre of camera pixel c.
     auto win = [](int c) { return static_cast<int>(std::floor((c + 0.5f) * 3.2f)); };
     struct Case {
@@ -330,10 +337,10 @@ TEST(SceneModel, HoverReadsThePixelAndEachRulesVerdict) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         game.pointerMoved(c.windowX, c.windowY);
-        // The first pass builds the picture from the frame stepped before Tab.
+        // The first pass builds the picture from the frame stepped before the view went on.
         game.scene(DisplayFacts{first, {}, 0.0});
         first = false;
-        const PanelText& t = game.calibrationView.shownText();
+        const PanelText& t = game.calibrationView().shownText();
         ASSERT_EQ(t.common.size(), 3u);
         EXPECT_EQ(t.common[1].rfind(c.common, 0), 0u) << t.common[1];
         EXPECT_EQ(t.red.back(), c.red);
@@ -341,7 +348,7 @@ TEST(SceneModel, HoverReadsThePixelAndEachRulesVerdict) {
     }
     game.pointerExited();
     game.scene(DisplayFacts{});
-    EXPECT_EQ(game.calibrationView.shownText().red.back(), "pixel: -") << "the pointer has left";
+    EXPECT_EQ(game.calibrationView().shownText().red.back(), "pixel: -") << "the pointer has left";
 }
 
 // Regions the finder left out for their area are counted per player on the
@@ -353,10 +360,10 @@ TEST(SceneModel, PanelSaysWhyAnObjectGivesNoBlob) {
     p.box(150, 10, 3, 3, kRed);
     p.box(0, 40, 320, 200, kBlue);
     DuelGame game;
-    game.keyPressed('\t');
+    game.toggleCalibration();
     game.step(p.view());
     game.scene(DisplayFacts{true, {}, 0.0});
-    const PanelText& t = game.calibrationView.shownText();
+    const PanelText& t = game.calibrationView().shownText();
     ASSERT_GE(t.red.size(), 5u);
     ASSERT_GE(t.blue.size(), 5u);
     EXPECT_EQ(t.red[3].rfind("mask 2259 px, 1 blob, longest ", 0), 0u) << t.red[3];

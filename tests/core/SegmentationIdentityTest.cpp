@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <random>
@@ -18,10 +19,11 @@
 #include "core/DuelGame.h"
 #include "core/RuleSegmentation.h"
 #include "reference/LiteralSteps.h"
+#include "tests/lib/GameTestAccess.h"
 
 using namespace camduel;
 using namespace camduel::core;
-using namespace camduel::rule_segmentation;
+using namespace camduel::core::rule_segmentation;
 using namespace camduel::reference;
 
 namespace {
@@ -136,7 +138,8 @@ TEST(SegmentationIdentity, RandomAndBoundaryFramesMatchTheLiteralPipeline) {
     constexpr int frames = 60;
     for (int f = 0; f < frames; ++f) {
         SCOPED_TRACE("frame " + std::to_string(f));
-        float* adjs[2] = {game.redAdj, game.bluAdj};
+        float* adjs[2] = {GameTestAccess::offsets(GameTestAccess::red(game)).data(),
+                          GameTestAccess::offsets(GameTestAccess::blue(game)).data()};
         for (float* adj : adjs) {
             for (int k = 0; k < 6; ++k) {
                 const int pick = static_cast<int>(rng() % 20);
@@ -150,7 +153,7 @@ TEST(SegmentationIdentity, RandomAndBoundaryFramesMatchTheLiteralPipeline) {
         for (int rule = 0; rule < 2; ++rule) {
             for (int k = 0; k < 6; ++k) {
                 const float b = colour_rule::bound(rule ? colour_rule::blueBase : colour_rule::redBase,
-                                                   rule ? game.bluAdj : game.redAdj, k);
+                                                   (rule ? game.blue() : game.red()).offsets().data(), k);
                 if (std::isfinite(b)) {
                     for (int d = -1; d <= 1; ++d) near[k % 3].push_back(std::clamp(static_cast<int>(b) + d, 0, 255));
                 }
@@ -165,25 +168,36 @@ TEST(SegmentationIdentity, RandomAndBoundaryFramesMatchTheLiteralPipeline) {
         for (int y = 0; y < height; ++y)
             std::memcpy(&padded[static_cast<size_t>(paddedStride) * y], &frame[3 * width * y], 3 * width);
 
-        literalMasks(frame.data(), pixelCount, game.redAdj, game.bluAdj, wantRed.data(), wantBlue.data());
+        literalMasks(frame.data(), pixelCount, game.red().offsets().data(), game.blue().offsets().data(),
+                     wantRed.data(), wantBlue.data());
 
         forEachVariant([&] {
             for (const RgbView view : {RgbView{frame.data(), width, height, 3 * width},
                                        RgbView{padded.data(), width, height, paddedStride}}) {
                 SCOPED_TRACE("row stride " + std::to_string(view.rowStride));
-                std::fill(game.redMask.begin(), game.redMask.end(), 7);
-                std::fill(game.blueMask.begin(), game.blueMask.end(), 7);
+                std::vector<std::uint8_t>& redMask = GameTestAccess::mask(GameTestAccess::red(game));
+                std::vector<std::uint8_t>& blueMask = GameTestAccess::mask(GameTestAccess::blue(game));
+                std::fill(redMask.begin(), redMask.end(), 7);
+                std::fill(blueMask.begin(), blueMask.end(), 7);
                 game.segmentFrame(view);
                 int mismatches = 0;
                 for (int i = 0; i < pixelCount; ++i)
-                    mismatches += game.redMask[i] != wantRed[3 * i] || game.blueMask[i] != wantBlue[3 * i];
+                    mismatches += redMask[i] != wantRed[3 * i] || blueMask[i] != wantBlue[3 * i];
+                EXPECT_EQ(mismatches, 0);
+                // The same into the caller's buffers, the game left as it is.
+                std::vector<std::uint8_t> redOwn(pixelCount, 7), blueOwn(pixelCount, 7);
+                std::fill(redMask.begin(), redMask.end(), 9);
+                game.segmentInto(view, redOwn.data(), blueOwn.data());
+                mismatches = 0;
+                for (int i = 0; i < pixelCount; ++i)
+                    mismatches += redOwn[i] != wantRed[3 * i] || blueOwn[i] != wantBlue[3 * i] || redMask[i] != 9;
                 EXPECT_EQ(mismatches, 0);
             }
         });
         // The kernels the dispatch does not choose natively, on the whole
         // frame at once and row by row (as a padded frame is segmented).
-        const ChannelRanges red = rangesOf(colour_rule::ColourRule(colour_rule::redBase, game.redAdj));
-        const ChannelRanges blue = rangesOf(colour_rule::ColourRule(colour_rule::blueBase, game.bluAdj));
+        const ChannelRanges red = rangesOf(game.red().rule());
+        const ChannelRanges blue = rangesOf(game.blue().rule());
         for (Kernel kernel : {Kernel::tables, Kernel::byteShuffles}) {
             for (bool byRows : {false, true}) {
                 SCOPED_TRACE(std::string(kernel == Kernel::tables ? "table kernel" : "byte-shuffle kernel") +

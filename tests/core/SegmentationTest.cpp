@@ -49,8 +49,9 @@ TEST_F(SegmentationTest, ColourRuleBoundaries) {
     };
     for (const RuleCase& c : cases) {
         SCOPED_TRACE(c.name);
-        for (int i = 0; i < 6; ++i) game.redAdj[i] = game.bluAdj[i] = 0.0f;
-        for (const Offset& o : c.offsets) (o.red ? game.redAdj : game.bluAdj)[o.index] = o.value;
+        Offsets redAdj{}, bluAdj{};
+        for (const Offset& o : c.offsets) (o.red ? redAdj : bluAdj)[static_cast<size_t>(o.index)] = o.value;
+        game.startWithOffsets(redAdj, bluAdj);
 
         // The test colour on one pixel and on a neighbour-free spot, so the
         // rest of the frame (black) stays out of both masks.
@@ -59,11 +60,11 @@ TEST_F(SegmentationTest, ColourRuleBoundaries) {
         deliver(picture);
 
         for (auto [x, y] : {std::pair{17, 11}, std::pair{300, 230}}) {
-            EXPECT_EQ(maskSet(game.redMask, x, y), c.inRed);
-            EXPECT_EQ(maskSet(game.blueMask, x, y), c.inBlue);
+            EXPECT_EQ(maskSet(game.red().mask(), x, y), c.inRed);
+            EXPECT_EQ(maskSet(game.blue().mask(), x, y), c.inBlue);
         }
-        EXPECT_FALSE(maskSet(game.redMask, 18, 11));
-        EXPECT_FALSE(maskSet(game.blueMask, 18, 11));
+        EXPECT_FALSE(maskSet(game.red().mask(), 18, 11));
+        EXPECT_FALSE(maskSet(game.blue().mask(), 18, 11));
     }
 }
 
@@ -77,16 +78,16 @@ TEST_F(SegmentationTest, MasksMarkExactlyThePassingPixels) {
         for (int x = 0; x < DuelGame::frameWidth; ++x) {
             const bool inRedBox = x >= 20 && x < 100 && y >= 20 && y < 80;
             const bool inBlueBox = x >= 150 && x < 200 && y >= 100 && y < 190;
-            ASSERT_EQ(maskSet(game.redMask, x, y), inRedBox) << x << "," << y;
-            ASSERT_EQ(maskSet(game.blueMask, x, y), inBlueBox) << x << "," << y;
+            ASSERT_EQ(maskSet(game.red().mask(), x, y), inRedBox) << x << "," << y;
+            ASSERT_EQ(maskSet(game.blue().mask(), x, y), inBlueBox) << x << "," << y;
             redCount += inRedBox;
             blueCount += inBlueBox;
         }
     }
     EXPECT_EQ(redCount, 80 * 60);
     EXPECT_EQ(blueCount, 50 * 90);
-    ASSERT_EQ(game.redBlobs.size(), 1u);
-    ASSERT_EQ(game.blueBlobs.size(), 1u);
+    ASSERT_EQ(game.red().blobs().size(), 1u);
+    ASSERT_EQ(game.blue().blobs().size(), 1u);
 }
 
 // Offsets that make a rule impossible leave that player without blobs or aim,
@@ -94,29 +95,29 @@ TEST_F(SegmentationTest, MasksMarkExactlyThePassingPixels) {
 TEST_F(SegmentationTest, ImpossibleRuleGivesNoAim) {
     struct Case {
         const char* name;
-        std::vector<int> keys;
+        Actions adjusts;
     } cases[] = {
-        {"upper blue limit of the red rule below 0", {'e', 'e'}},
-        {"lower red limit of the red rule at 255 (37 presses of 4)", std::vector<int>(37, '4')},
+        {"upper blue limit of the red rule below 0", times(2, redDown(2))},
+        {"lower red limit of the red rule at 255 (37 raises of offset 3)", times(37, redUp(3))},
     };
     Picture picture;
     picture.box(40, 40, 70, 90, kRed).box(200, 60, 60, 100, kBlue);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        for (int i = 0; i < 6; ++i) game.redAdj[i] = game.bluAdj[i] = 0.0f;
+        game.startWithOffsets(Offsets{}, Offsets{});
         deliver(picture);
-        ASSERT_NE(game.redAim.x, 0.0f) << "the red object is visible with default offsets";
+        ASSERT_NE(game.red().aim().x, 0.0f) << "the red object is visible with default offsets";
 
-        for (int key : c.keys) game.keyPressed(key);
+        run(game, c.adjusts);
         deliver(picture);
 
-        EXPECT_TRUE(game.redFinder.blobs.empty());
-        EXPECT_TRUE(game.redBlobs.empty());
-        EXPECT_EQ(game.redAim.x, 0.0f);
-        EXPECT_EQ(game.redAim.y, 0.0f);
-        EXPECT_EQ(game.redAim.z, 0.0f);
-        EXPECT_EQ(game.blueBlobs.size(), 1u);
-        EXPECT_NE(game.blueAim.x, 0.0f);
+        EXPECT_TRUE(game.red().finder().blobs.empty());
+        EXPECT_TRUE(game.red().blobs().empty());
+        EXPECT_EQ(game.red().aim().x, 0.0f);
+        EXPECT_EQ(game.red().aim().y, 0.0f);
+        EXPECT_EQ(game.red().aim().z, 0.0f);
+        EXPECT_EQ(game.blue().blobs().size(), 1u);
+        EXPECT_NE(game.blue().aim().x, 0.0f);
     }
 }
 
@@ -126,10 +127,10 @@ TEST_F(SegmentationTest, SamePictureTwiceGivesTheSameOutlinesAndAims) {
     Picture picture;
     picture.polygon({{60, 40, 0}, {120, 150, 0}, {20, 170, 0}}, kRed).box(180, 60, 70, 90, kBlue);
     deliver(picture);
-    const std::vector<Blob> red = game.redBlobs, blue = game.blueBlobs;
-    const Point redAim = game.redAim, blueAim = game.blueAim;
+    const std::vector<Blob> red = game.red().blobs(), blue = game.blue().blobs();
+    const Point redAim = game.red().aim(), blueAim = game.blue().aim();
     deliver(picture);
-    for (auto [before, after] : {std::pair{&red, &game.redBlobs}, std::pair{&blue, &game.blueBlobs}}) {
+    for (auto [before, after] : {std::pair{&red, &game.red().blobs()}, std::pair{&blue, &game.blue().blobs()}}) {
         ASSERT_EQ(before->size(), after->size());
         ASSERT_FALSE(before->empty());
         for (size_t b = 0; b < before->size(); ++b) {
@@ -139,6 +140,6 @@ TEST_F(SegmentationTest, SamePictureTwiceGivesTheSameOutlinesAndAims) {
             EXPECT_EQ(std::memcmp(p.data(), q.data(), p.size() * sizeof(Point)), 0);
         }
     }
-    EXPECT_EQ(std::memcmp(&redAim, &game.redAim, sizeof(Point)), 0);
-    EXPECT_EQ(std::memcmp(&blueAim, &game.blueAim, sizeof(Point)), 0);
+    EXPECT_EQ(std::memcmp(&redAim, &game.red().aim(), sizeof(Point)), 0);
+    EXPECT_EQ(std::memcmp(&blueAim, &game.blue().aim(), sizeof(Point)), 0);
 }

@@ -37,34 +37,36 @@ TEST_F(ShotTest, FiringCycleOverTwelveFrames) {
     };
     const Point blueAim{100, 120, 0.5f};
     const Point redAim{200, 60, 2.0f};
-    ASSERT_EQ(game.shotCountdown, 0);
+    Access::aim(blue()) = blueAim;
+    Access::aim(red()) = redAim;
+    ASSERT_EQ(game.shotCountdown(), 0);
     for (const Row& row : rows) {
         SCOPED_TRACE(testing::Message() << "frame " << row.frame);
         StepSounds sounds;
-        game.advanceShot(game.blueShot, blueAim, false, sounds);
-        EXPECT_EQ(game.shotCountdown, row.afterBlue);
-        game.advanceShot(game.redShot, redAim, true, sounds);
-        EXPECT_EQ(game.shotCountdown, row.afterRed);
+        game.advanceShot(PlayerId::blue, sounds);
+        EXPECT_EQ(game.shotCountdown(), row.afterBlue);
+        game.advanceShot(PlayerId::red, sounds);
+        EXPECT_EQ(game.shotCountdown(), row.afterRed);
 
         std::vector<std::string> expected;
         if (row.blueRearms) expected.push_back(kLaserBlue);
         if (row.redRearms) expected.push_back(kLaserRed);
         EXPECT_EQ(soundNames(sounds), expected);
         if (row.blueRearms) {
-            EXPECT_EQ(game.blueShot.x, blueAim.x);
-            EXPECT_EQ(game.blueShot.y, blueAim.y);
+            EXPECT_EQ(game.blue().shot().x, blueAim.x);
+            EXPECT_EQ(game.blue().shot().y, blueAim.y);
         }
         if (row.redRearms) {
-            EXPECT_EQ(game.redShot.x, redAim.x);
+            EXPECT_EQ(game.red().shot().x, redAim.x);
         }
         if (row.frame <= 5) {
             // Red still flies from the (0, 0, 0) it was built with.
-            EXPECT_EQ(game.redShot.x, 15.0f * row.frame);
-            EXPECT_EQ(game.redShot.y, 0.0f);
+            EXPECT_EQ(game.red().shot().x, 15.0f * row.frame);
+            EXPECT_EQ(game.red().shot().y, 0.0f);
         }
     }
     // Ten steps of 15 pixels after the re-arm in frame 1, then back on the aim.
-    const float travelled = std::hypot(game.blueShot.x - blueAim.x, game.blueShot.y - blueAim.y);
+    const float travelled = std::hypot(game.blue().shot().x - blueAim.x, game.blue().shot().y - blueAim.y);
     EXPECT_NEAR(travelled, 0.0f, 1e-4);
 }
 
@@ -81,16 +83,26 @@ TEST_F(ShotTest, ShotStepsAlongItsHeading) {
          {-10, 20, static_cast<float>(M_PI)}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        game.shotCountdown = 5;
-        Point shot = c.shot;
-        StepSounds sounds;
-        game.advanceShot(shot, Point{1, 1, 1}, true, sounds);
-        EXPECT_TRUE(sounds.empty()) << "a shot in flight is silent";
-        EXPECT_EQ(game.shotCountdown, 4);
-        EXPECT_NEAR(shot.x, c.expected.x, 1e-5);
-        EXPECT_NEAR(shot.y, c.expected.y, 1e-5);
-        EXPECT_EQ(shot.z, c.expected.z);
+        for (PlayerId id : playerIds) {
+            SCOPED_TRACE(std::string(c.name) + ", " + traitsOf(id).name);
+            Player& shooter = Access::player(game, id);
+            Player& other = Access::player(game, opponentOf(id));
+            Access::shotCountdown(game) = 5;
+            Access::shot(shooter) = c.shot;
+            Access::aim(shooter) = Point{1, 1, 1};
+            Access::shot(other) = Point{7, 8, 9};
+            StepSounds sounds;
+            game.advanceShot(id, sounds);
+            EXPECT_TRUE(sounds.empty()) << "a shot in flight is silent";
+            EXPECT_EQ(game.shotCountdown(), 4);
+            const Point& shot = game.player(id).shot();
+            EXPECT_NEAR(shot.x, c.expected.x, 1e-5);
+            EXPECT_NEAR(shot.y, c.expected.y, 1e-5);
+            EXPECT_EQ(shot.z, c.expected.z);
+            const Point& untouched = game.player(opponentOf(id)).shot();
+            EXPECT_EQ(untouched.x, 7.0f) << "only the shooter's shot moves";
+            EXPECT_EQ(untouched.y, 8.0f);
+        }
     }
 }
 
@@ -110,24 +122,28 @@ TEST_F(ShotTest, RearmPlaysLaserOnlyWithAnAim) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        const PlayerId id = c.red ? PlayerId::red : PlayerId::blue;
+        Player& shooter = Access::player(game, id);
         StepSounds sounds;
-        game.shotCountdown = 0;
-        Point shot{7, 8, 9};
-        game.advanceShot(shot, c.aim, c.red, sounds);
+        Access::shotCountdown(game) = 0;
+        Access::shot(shooter) = Point{7, 8, 9};
+        Access::aim(shooter) = c.aim;
+        game.advanceShot(id, sounds);
         EXPECT_EQ(soundNames(sounds), c.sounds);
-        EXPECT_EQ(game.shotCountdown, 10);
+        EXPECT_EQ(game.shotCountdown(), 10);
         // The shot takes the aim even when it is no aim.
-        EXPECT_EQ(std::memcmp(&shot, &c.aim, sizeof(Point)), 0);
+        EXPECT_EQ(std::memcmp(&game.player(id).shot(), &c.aim, sizeof(Point)), 0);
     }
     // From no aim the shot flies along +x from the corner.
-    Point shot;
+    Access::shot(red()) = Point{};
+    Access::aim(red()) = Point{};
     StepSounds sounds;
-    game.shotCountdown = 0;
-    game.advanceShot(shot, Point{}, true, sounds);
-    for (int i = 0; i < 10; ++i) game.advanceShot(shot, Point{}, true, sounds);
+    Access::shotCountdown(game) = 0;
+    game.advanceShot(PlayerId::red, sounds);
+    for (int i = 0; i < 10; ++i) game.advanceShot(PlayerId::red, sounds);
     EXPECT_TRUE(sounds.empty());
-    EXPECT_EQ(shot.x, 150.0f);
-    EXPECT_EQ(shot.y, 0.0f);
+    EXPECT_EQ(game.red().shot().x, 150.0f);
+    EXPECT_EQ(game.red().shot().y, 0.0f);
 }
 
 TEST_F(ShotTest, HitWindowIsAnOpenSquare) {
@@ -143,14 +159,14 @@ TEST_F(ShotTest, HitWindowIsAnOpenSquare) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        for (bool shooterIsRed : {true, false}) {
-            std::vector<Blob>& opponent = shooterIsRed ? game.blueBlobs : game.redBlobs;
-            bool& flag = shooterIsRed ? game.blueHit : game.redHit;
-            opponent = {blobAt(150.0f, 100.0f, 500.0f)};
-            flag = !c.hit;
+        for (PlayerId shooter : playerIds) {
+            Player& opponent = Access::player(game, opponentOf(shooter));
+            Access::blobs(opponent) = {blobAt(150.0f, 100.0f, 500.0f)};
+            Access::hit(opponent) = !c.hit;
+            Access::shot(Access::player(game, shooter)) = Point{150.0f + c.dx, 100.0f + c.dy, 0.3f};
             StepSounds sounds;
-            game.testHits(opponent, Point{150.0f + c.dx, 100.0f + c.dy, 0.3f}, shooterIsRed, sounds);
-            EXPECT_EQ(flag, c.hit);
+            game.testHits(shooter, sounds);
+            EXPECT_EQ(opponent.hit(), c.hit);
             EXPECT_EQ(soundNames(sounds), c.hit ? std::vector<std::string>{kExplosion} : std::vector<std::string>{});
         }
     }
@@ -159,11 +175,12 @@ TEST_F(ShotTest, HitWindowIsAnOpenSquare) {
 // The distances are taken in double: 29.999998 - (-0.0000015) is below 30,
 // while the same difference in single precision rounds to exactly 30.
 TEST_F(ShotTest, HitDistancesAreNotRoundedToFloat) {
-    game.blueBlobs = {blobAt(29.999998f, 50.0f, 400.0f)};
-    game.blueHit = false;
+    Access::blobs(blue()) = {blobAt(29.999998f, 50.0f, 400.0f)};
+    Access::hit(blue()) = false;
+    Access::shot(red()) = Point{-1.5e-6f, 50.0f, 1.0f};
     StepSounds sounds;
-    game.testHits(game.blueBlobs, Point{-1.5e-6f, 50.0f, 1.0f}, true, sounds);
-    EXPECT_TRUE(game.blueHit);
+    game.testHits(PlayerId::red, sounds);
+    EXPECT_TRUE(game.blue().hit());
 }
 
 // Hits are tested against the blobs the aim step kept: an opponent blob too
@@ -174,13 +191,13 @@ TEST_F(ShotTest, ShortOutlinedBlobsCannotBeHit) {
     std::vector<std::string> started;
     for (int frame = 0; frame < 12; ++frame) {
         // Keep the red shot parked on the small blue square's centre.
-        game.redShot = Point{209.5f, 109.5f, 0.0f};
-        game.shotCountdown = 5;
+        Access::shot(red()) = Point{209.5f, 109.5f, 0.0f};
+        Access::shotCountdown(game) = 5;
         const std::vector<std::string> sounds = deliver(picture);
         started.insert(started.end(), sounds.begin(), sounds.end());
-        EXPECT_EQ(game.blueFinder.blobs.size(), 1u) << "the square is found";
-        EXPECT_TRUE(game.blueBlobs.empty()) << "but its outline is too short to keep";
-        EXPECT_FALSE(game.blueHit);
+        EXPECT_EQ(game.blue().finder().blobs.size(), 1u) << "the square is found";
+        EXPECT_TRUE(game.blue().blobs().empty()) << "but its outline is too short to keep";
+        EXPECT_FALSE(game.blue().hit());
     }
     EXPECT_EQ(std::count(started.begin(), started.end(), kExplosion), 0);
 }
@@ -196,15 +213,17 @@ TEST_F(ShotTest, ShotFlyingThroughACentroidHitsConsecutively) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        game.blueBlobs = {blobAt(100.0f, 50.0f, 400.0f)};
-        game.shotCountdown = 0;
+        Access::blobs(blue()) = {blobAt(100.0f, 50.0f, 400.0f)};
+        Access::shotCountdown(game) = 0;
         StepSounds sounds;
-        game.advanceShot(game.redShot, Point{c.startX, 50.0f, 1e-30f}, true, sounds);  // heading ~0, still an aim
+        Access::aim(red()) = Point{c.startX, 50.0f, 1e-30f};  // heading ~0, still an aim
+        game.advanceShot(PlayerId::red, sounds);
+        Access::aim(red()) = Point{};
         int hits = 0;
         for (int frame = 0; frame < 10; ++frame) {
-            if (frame > 0) game.advanceShot(game.redShot, Point{}, true, sounds);
-            game.testHits(game.blueBlobs, game.redShot, true, sounds);
-            hits += game.blueHit;
+            if (frame > 0) game.advanceShot(PlayerId::red, sounds);
+            game.testHits(PlayerId::red, sounds);
+            hits += game.blue().hit();
         }
         EXPECT_EQ(hits, c.hits);
     }
@@ -226,13 +245,14 @@ TEST_F(ShotTest, FlagFollowsTheLastBlob) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        game.redBlobs = c.blobs;
-        game.redHit = c.flagBefore;
+        Access::blobs(red()) = c.blobs;
+        Access::hit(red()) = c.flagBefore;
+        Access::shot(blue()) = Point{55, 45, 1.0f};
         StepSounds sounds;
-        game.testHits(game.redBlobs, Point{55, 45, 1.0f}, false, sounds);
-        EXPECT_EQ(game.redHit, c.flagAfter);
+        game.testHits(PlayerId::blue, sounds);
+        EXPECT_EQ(game.red().hit(), c.flagAfter);
         EXPECT_EQ(soundNames(sounds), std::vector<std::string>(c.explosions, kExplosion));
-        EXPECT_FALSE(game.blueHit) << "the shooter's own flag is never touched";
+        EXPECT_FALSE(game.blue().hit()) << "the shooter's own flag is never touched";
     }
 }
 
@@ -243,10 +263,10 @@ TEST_F(ShotTest, LaserStartsBeforeExplosionInOneUpdate) {
     picture.polygon({{130, 60, 0}, {150, 230, 0}, {110, 230, 0}}, kBlue).box(145, 10, 10, 130, kRed);
     const std::vector<std::string> sounds = deliver(picture);
 
-    ASSERT_NE(game.blueAim.x, 0.0f);
-    EXPECT_EQ(game.blueShot.x, game.blueAim.x);
+    ASSERT_NE(game.blue().aim().x, 0.0f);
+    EXPECT_EQ(game.blue().shot().x, game.blue().aim().x);
     EXPECT_EQ(sounds, (std::vector<std::string>{kLaserBlue, kExplosion}));
-    EXPECT_TRUE(game.redHit);
-    EXPECT_EQ(game.shotCountdown, 9) << "red stepped after blue re-armed";
-    EXPECT_EQ(game.redShot.x, 15.0f);
+    EXPECT_TRUE(game.red().hit());
+    EXPECT_EQ(game.shotCountdown(), 9) << "red stepped after blue re-armed";
+    EXPECT_EQ(game.red().shot().x, 15.0f);
 }
