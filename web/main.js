@@ -147,7 +147,8 @@ async function main() {
     };
     api.wasmMemoryBytes = () => wasm.HEAPU8.length;
 
-    const sounds = new GameSounds(wasm.soundFiles(), (state, detail) => {
+    // The bar says why the sound is off until it plays.
+    const showSound = (state, detail) => {
         api.soundState = state;
         api.soundOn = state === SoundState.on;
         soundNote.hidden = api.soundOn;
@@ -157,7 +158,9 @@ async function main() {
             soundNote.textContent = `Sound off: failed to load (${detail}); click, tap or press a key to try again.`;
             log(`ERROR: sounds not loaded: ${detail}`);
         }
-    });
+    };
+    const sounds = new GameSounds(wasm.soundFiles(), showSound);
+    showSound(sounds.state, '');
     const drawer = new SceneDrawer(canvas, picture, wasm.pointStride);
     let camera = null;
     let deliveredWidth = 0, deliveredHeight = 0;
