@@ -58,4 +58,4 @@ fi
 cmake --build "$build_dir" --target camduel-replay -j2
 cd "$tests"
 node --test --test-concurrency=1 input.test.js scene.test.js demo.test.js page.test.js undo.test.js camera.test.js \
-    firefox.test.js
+    firefox.test.js options.test.js offline.test.js sound.test.js

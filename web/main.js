@@ -153,9 +153,9 @@ async function main() {
         api.soundOn = state === SoundState.on;
         soundNote.hidden = api.soundOn;
         if (state === SoundState.notAllowedYet) {
-            soundNote.textContent = 'Sound off: not allowed yet (click, tap or press a key to turn it on).';
+            soundNote.textContent = 'Sound off: not allowed yet (click, tap or press a key).';
         } else if (state === SoundState.failedToLoad) {
-            soundNote.textContent = `Sound off: failed to load (${detail}); click, tap or press a key to try again.`;
+            soundNote.textContent = `Sound off: failed to load (${detail}); click, tap or press a key to retry.`;
             log(`ERROR: sounds not loaded: ${detail}`);
         }
     };

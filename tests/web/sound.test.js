@@ -43,7 +43,7 @@ for (const { name, browser: launched, audioRuns } of browserCases) {
         try {
             const untouched = await soundState(page);
             assert.deepEqual(untouched, { state: 'not allowed yet', on: false,
-                note: 'Sound off: not allowed yet (click, tap or press a key to turn it on).' });
+                note: 'Sound off: not allowed yet (click, tap or press a key).' });
             await page.mouse.click(5, 5);
             await page.waitForFunction(() => window.camduel.soundState === 'failed to load', { timeout: 10000 });
             const failed = await soundState(page);
