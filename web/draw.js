@@ -25,6 +25,7 @@ export class SceneDrawer {
         this.picture = document.createElement('canvas');
         this.pictureVersion = -1;
         this.lastTexts = [];  // the text lines drawn last, the page's own included
+        this.mirrored = false;  // the camera area flipped left to right (display only)
     }
 
     // Draws `scene` now; pageLines are the page's own lines, drawn where the
@@ -37,7 +38,10 @@ export class SceneDrawer {
         ctx.fillRect(0, 0, this.size.width, this.size.height);
         this.canvas.dataset.background = cssColour(scene.backgroundColour);
 
-        ctx.setTransform(magnify, 0, 0, magnify, 0, 0);
+        // The camera area, flipped about the window's width when mirrored;
+        // the window's rectangles and texts below are never flipped.
+        if (this.mirrored) ctx.setTransform(-magnify, 0, 0, magnify, this.size.width, 0);
+        else ctx.setTransform(magnify, 0, 0, magnify, 0, 0);
         if (scene.picture !== null) {
             this.drawPicture(scene.picture, scene.pictureWidth, scene.pictureHeight, scene.pictureVersion);
         }

@@ -8,7 +8,8 @@ import { logicalPoint } from './draw.js';
 // Wires keys and the pointer on `area` (the element the scaled canvas sits
 // in, bars included) to the handlers: anyInput() on every key and button,
 // action(a) for each action, pointerMoved(x, y) and pointerExited().
-// `picture` is { width, height }, the logical picture's size.
+// `picture` is { width, height }, the logical picture's size;
+// handlers.isMirrored() says whether the picture is shown flipped.
 export function listenToInput(area, canvas, picture, handlers) {
     window.addEventListener('keydown', (event) => {
         handlers.anyInput();
@@ -18,7 +19,8 @@ export function listenToInput(area, canvas, picture, handlers) {
         event.preventDefault();
         handlers.action(action);
     });
-    const pointAt = (event) => logicalPoint(canvas, event.clientX, event.clientY, picture);
+    const mapPoint = pictureMapping(canvas, picture, handlers.isMirrored);
+    const pointAt = (event) => mapPoint(event.clientX, event.clientY);
     area.addEventListener('mousemove', (event) => {
         const p = pointAt(event);
         handlers.pointerMoved(p.x, p.y);
@@ -32,4 +34,14 @@ export function listenToInput(area, canvas, picture, handlers) {
     });
     // A right click is the blue eyedropper, not the browser's menu.
     area.addEventListener('contextmenu', (event) => event.preventDefault());
+}
+
+// A client position mapped to the game's picture pixel: with the mirror on
+// the picture is shown flipped, so the column shown at x is the game's
+// width - 1 - x.
+export function pictureMapping(canvas, picture, isMirrored) {
+    return (clientX, clientY) => {
+        const p = logicalPoint(canvas, clientX, clientY, picture);
+        return isMirrored() ? { x: picture.width - 1 - p.x, y: p.y } : p;
+    };
 }

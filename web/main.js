@@ -6,6 +6,7 @@
 import { cameraSearch, readOptions } from './options.js';
 import { SceneDrawer, fitCanvas } from './draw.js';
 import { listenToInput } from './input.js';
+import { startPageControls } from './page-controls.js';
 import { panelWords } from './controls.js';
 import { GameSounds, SoundState } from './sound.js';
 import { keepSiteOffline } from './offline.js';
@@ -188,6 +189,7 @@ async function main() {
         stepTotal += api.stepMs;
         if (options.lines) api.lines.push(game.frameJson(api.framesProcessed));
         ++api.framesProcessed;
+        controls.frameStepped(() => game.frameJson(api.framesProcessed - 1));
         api.stepMsMean = stepTotal / api.framesProcessed;
         for (const name of started) {
             if (sounds.play(name)) ++api.soundsStarted;
@@ -250,6 +252,7 @@ async function main() {
         await camera.start(null);
         if (camera.running) {
             statusLine.textContent = `Camera: ${camera.label}`;
+            controls.cameraStarted(camera.stream);
             await fillChooser();
         }
     };
@@ -258,6 +261,7 @@ async function main() {
         camera.savedDeviceId = chooser.value;
         await camera.start(chooser.value);
         if (camera.running) statusLine.textContent = `Camera: ${camera.label}`;
+        if (camera.running) controls.cameraStarted(camera.stream);
     });
 
     // Display passes: the scene drawn once per animation frame, the rate
@@ -270,8 +274,10 @@ async function main() {
         const pageLines = [`page: step ${api.stepMs.toFixed(2)} ms, mean ${api.stepMsMean.toFixed(2)} ms; ` +
             `grab ${api.grabMs.toFixed(2)} ms; draw ${api.drawMs.toFixed(2)} ms`];
         const start = performance.now();
-        drawer.draw(game.scene(), pageLines);
+        const scene = game.scene();
+        drawer.draw(scene, pageLines);
         api.drawMs = performance.now() - start;
+        controls.sceneDrawn(scene, drawer.lastTexts);
         sceneChanged = false;
     };
     const onPass = (now) => {
@@ -322,9 +328,18 @@ async function main() {
                 '(the camera icon by the address).';
         }
     };
+    // The page's buttons, editor, touch, preview and mirror around the picture.
+    const controls = startPageControls({ stage, canvas, picture, drawer, demo: options.demo, perform, sounds,
+        enableSound, offsetsOf: (player) => game.offsets(wasm.PlayerId[player]),
+        pointerMoved: (x, y) => {
+            game.pointerMoved(x, y);
+            sceneChanged = true;
+        },
+        redraw: () => { sceneChanged = true; } });
     listenToInput(stage, canvas, picture, {
         anyInput: enableSound,
-        action: perform,
+        action: controls.perform,
+        isMirrored: controls.isMirrored,
         pointerMoved: (x, y) => {
             game.pointerMoved(x, y);
             sceneChanged = true;

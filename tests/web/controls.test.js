@@ -1,0 +1,62 @@
+// The bar's and the offset editor's buttons in chromium and firefox: each
+// case presses the buttons that stand for the keys of one of the key
+// table's cases (keys.js) on a demo page and must write the same console
+// lines, the desktop game's.
+
+import assert from 'node:assert/strict';
+import { test } from 'node:test';
+import * as h from './harness.js';
+import { keyCases } from './keys.js';
+
+const offsetButton = (player, index, step) =>
+    `#offset-editor button[data-player="${player}"][data-index="${index}"][data-step="${step}"]`;
+
+const calibrate = '#calibrate-button';
+
+// Buttons pressed in order, for the key case of the same name. The editor
+// shows only in the calibration view, so its cases open the view first with
+// its button (Tab writes nothing).
+const buttonCases = [
+    { name: 'raise and lower', buttons: [calibrate, offsetButton('red', 0, 'raise'), offsetButton('red', 0, 'lower'),
+        offsetButton('red', 0, 'lower')] },
+    { name: 'blue offsets', buttons: [calibrate, offsetButton('blue', 0, 'raise'), offsetButton('blue', 5, 'lower'),
+        offsetButton('blue', 5, 'raise')] },
+    { name: 'print all', buttons: [calibrate, offsetButton('red', 5, 'raise'), '#print-button'] },
+    { name: '0 in the view resets', buttons: [calibrate, offsetButton('blue', 1, 'raise'), '#reset-button', calibrate,
+        '#reset-button'] },
+    { name: 'u takes back one change at a time, back to the start', buttons: [calibrate,
+        offsetButton('red', 0, 'raise'), offsetButton('red', 0, 'raise'), offsetButton('blue', 0, 'raise'),
+        '#undo-button', '#undo-button', '#undo-button', '#undo-button'] },
+];
+
+// Clicks each button; after the calibration view's button, waits until the
+// page shows the view changed.
+async function pressAll(page, buttons) {
+    for (const selector of buttons) {
+        const was = await page.evaluate(() => document.body.classList.contains('calibrating'));
+        await page.click(selector);
+        if (selector === calibrate) {
+            await page.waitForFunction((w) => document.body.classList.contains('calibrating') !== w, {}, was);
+        }
+    }
+}
+
+for (const browserName of ['chromium', 'firefox']) {
+    test(`${browserName}: buttons write the lines of their keys`, async () => {
+        const site = await h.serveSite();
+        const browser = browserName === 'chromium' ? await h.launchChromium() : await h.launchFirefox();
+        try {
+            for (const c of buttonCases) {
+                const keys = keyCases.find((k) => k.name === c.name);
+                const page = await h.openPage(browser, site, '?demo&frames=5');
+                await pressAll(page, c.buttons);
+                const lines = await page.evaluate(() => window.camduel.console);
+                assert.deepEqual(lines, keys.lines, `${browserName}: ${c.name}`);
+                await page.close();
+            }
+        } finally {
+            await browser.close();
+            site.close();
+        }
+    });
+}

@@ -1,0 +1,128 @@
+// The page's own controls around the picture: the bar's buttons (every
+// action the keys reach, for mouse and touch), the calibration view's
+// offset editor, touch on the picture, the camera preview, each player's
+// seen state, the help line, the panel as page text and the mirror. Every
+// button does the same game action as its key, so the console lines are
+// the same.
+
+import { OffsetEditor } from './editor.js';
+import { pictureMapping } from './input.js';
+import { listenToTouch } from './touch.js';
+import { CameraPreview } from './preview.js';
+import { PlayersSeen } from './seen.js';
+import { PanelText } from './panel-text.js';
+import { MirrorSetting } from './mirror.js';
+
+const element = (id) => document.getElementById(id);
+
+// The same page on the demo duel: ?demo put in front of the other options.
+function demoSearch(search) {
+    const rest = search.replace(/^\?/, '');
+    return rest === '' ? '?demo' : `?demo&${rest}`;
+}
+
+// options: { stage, canvas, picture, drawer, demo (the demo plays),
+//   perform(action) (a game action, its console lines written),
+//   offsetsOf(player), sounds (GameSounds), enableSound(), pointerMoved(x, y),
+//   redraw() (the scene is to be drawn again) }.
+// Returns the hooks main.js calls.
+export function startPageControls(options) {
+    const { stage, canvas, picture, drawer } = options;
+    let calibrationShown = false;
+    let chosen = 'red';
+    let editor = null;
+
+    const perform = (action) => {
+        options.perform(action);
+        if (editor !== null) editor.refresh();
+    };
+    editor = new OffsetEditor(element('offset-editor'), perform, options.offsetsOf);
+
+    const mirror = new MirrorSetting();
+    const preview = new CameraPreview(element('preview'));
+    mirror.watch((on) => {
+        drawer.mirrored = on;
+        preview.setMirrored(on);
+        element('mirror-button').setAttribute('aria-pressed', String(on));
+        options.redraw();
+    });
+    element('mirror-button').addEventListener('click', () => mirror.set(!mirror.on));
+
+    const choose = (player) => {
+        chosen = player;
+        for (const p of ['red', 'blue']) element(`pick-${p}`).setAttribute('aria-pressed', String(p === player));
+        element('status').textContent = `A tap in the calibration view picks ${player}.`;
+    };
+    element('pick-red').addEventListener('click', () => choose('red'));
+    element('pick-blue').addEventListener('click', () => choose('blue'));
+    element('calibrate-button').addEventListener('click', () => perform({ name: 'toggleCalibration' }));
+    element('undo-button').addEventListener('click', () => perform({ name: 'undo' }));
+    element('reset-button').addEventListener('click', () => perform({ name: 'resetOffsets' }));
+    element('fullscreen-button').addEventListener('click', () => perform({ name: 'fullScreen' }));
+    element('print-button').addEventListener('click', () => perform({ name: 'printOffsets' }));
+    element('settings-button').addEventListener('click', () => perform({ name: 'askCameraSettings' }));
+
+    // Camera or demo, both ways; the demo's way back (camera-button) is
+    // wired in main.js.
+    element('demo-mode-button').hidden = options.demo;
+    element('camera-button').hidden = !options.demo;
+    element('demo-mode-button').addEventListener('click', () => {
+        window.location.search = demoSearch(window.location.search);
+    });
+
+    // Sound: the first press switches it on (a gesture the browser allows);
+    // later presses pause and resume the page's audio.
+    const soundButton = element('sound-button');
+    let soundWanted = true;
+    const showSound = () => soundButton.setAttribute('aria-pressed', String(options.sounds.enabled && soundWanted));
+    soundButton.addEventListener('click', async () => {
+        if (!options.sounds.enabled) {
+            soundWanted = true;
+            options.enableSound();
+        } else {
+            soundWanted = !soundWanted;
+            if (soundWanted) await options.sounds.context.resume(); else await options.sounds.context.suspend();
+            element('status').textContent = soundWanted ? 'Sound on.' : 'Sound off (the Sound button turns it on).';
+        }
+        showSound();
+    });
+
+    const mapPoint = pictureMapping(canvas, picture, () => mirror.on);
+    listenToTouch(stage, mapPoint, {
+        anyInput: options.enableSound,
+        action: perform,
+        pointerMoved: options.pointerMoved,
+        pickingNow: () => calibrationShown,
+        chosenPlayer: () => chosen,
+    });
+
+    const seen = new PlayersSeen({ red: element('seen-red'), blue: element('seen-blue') });
+    const panelText = new PanelText(element('panel-text'), canvas, picture);
+    const editorBox = element('offset-editor');
+    let lastSoundCheck = 0;
+
+    return {
+        perform,
+        isMirrored: () => mirror.on,
+        // After a step: the frame's line on request, for the seen state.
+        frameStepped: (frameJson) => seen.frameStepped(frameJson),
+        // After a drawn scene: the calibration view's controls follow it.
+        sceneDrawn: (scene, texts) => {
+            const shown = scene.frontEndText.shown;
+            if (shown !== calibrationShown) {
+                calibrationShown = shown;
+                document.body.classList.toggle('calibrating', shown);
+                editorBox.hidden = !shown;
+                element('calibrate-button').setAttribute('aria-pressed', String(shown));
+                if (shown) editor.refresh();
+            }
+            panelText.update(scene, texts);
+            const now = performance.now();
+            if (now - lastSoundCheck > 500) {
+                lastSoundCheck = now;
+                showSound();
+            }
+        },
+        cameraStarted: (stream) => preview.show(stream),
+    };
+}
