@@ -10,12 +10,12 @@
 #   web        core and itself.
 # The programs (apps, desktop, web) never include the reference or vision,
 # which only tests, benchmarks and fuzz targets use. Tests, benchmarks, fuzz
-# targets and tools may include anything. An include
-# is ours when its first folder names one of the groups, spelt from the group's
-# include root ("platform/Images.h", "camduel/DuelApp.h", "core/Aim.h") or
-# from the source tree ("desktop/platform/Images.h"); a quoted include with no
-# folder must be a file beside the includer; one written relative ("../")
-# counts where it leads. Anything else is a library's.
+# targets and tools may include anything. An include is ours when its first
+# folder names one of the groups, spelt from the group's include root
+# ("platform/Draw.h", "camduel/DuelApp.h", "core/Aim.h") or from the source
+# tree ("desktop/platform/Draw.h"); a quoted include with no folder must be a
+# file beside the includer; one written relative ("../") counts where it
+# leads. Anything else is a library's.
 #
 # Run as a script, cmake -DSOURCE_DIR=<tree> -P CheckIncludeDirection.cmake,
 # or include() it and call camduel_check_include_direction(<tree>); either

@@ -12,8 +12,8 @@
 
 #include "core/Aim.h"
 #include "fuzz/Invariants.h"
-#include "platform/Images.h"
 #include "vision/ContourFinder.h"
+#include "vision/Images.h"
 
 using namespace camduel;
 using namespace camduel::fuzz;
@@ -43,7 +43,7 @@ void runOne(const uint8_t* data, size_t size) {
 
     std::vector<unsigned char> pixels(static_cast<size_t>(width) * static_cast<size_t>(height));
     in.fill(pixels.data(), pixels.size());
-    platform::GrayscaleImage mask;
+    vision::GrayscaleImage mask;
     mask.allocate(width, height);
     mask.setFromPixels(pixels.data(), width, height);
 

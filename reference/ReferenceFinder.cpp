@@ -8,7 +8,6 @@
 namespace camduel::reference {
 
 using namespace camduel::framework;
-using namespace camduel::platform;
 using namespace camduel::vision;
 
 namespace {

@@ -9,13 +9,13 @@
 
 #include <vector>
 
-#include "platform/Images.h"
 #include "vision/ContourFinder.h"
+#include "vision/Images.h"
 
 namespace camduel::reference {
 
 // Returns the records findBlobs would give for these arguments.
-std::vector<vision::Blob> findBlobs(const platform::GrayscaleImage& input, int minArea, int maxArea, int maxBlobs,
+std::vector<vision::Blob> findBlobs(const vision::GrayscaleImage& input, int minArea, int maxArea, int maxBlobs,
                                     bool findHoles, bool useApproximation);
 
 }  // namespace camduel::reference

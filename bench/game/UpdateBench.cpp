@@ -25,10 +25,10 @@
 #include "core/RuleSegmentation.h"
 #include "framework/DrawState.h"
 #include "platform/FrameSource.h"
-#include "platform/Images.h"
 #include "reference/LiteralSteps.h"
 #include "reference/ReferenceFinder.h"
 #include "tests/lib/GameTestAccess.h"
+#include "vision/Images.h"
 
 using namespace camduel::framework;
 using namespace camduel::platform;
@@ -38,6 +38,8 @@ using camduel::bench::speckledFrameRgb;
 using camduel::core::Blob;
 using camduel::core::PlayerId;
 using camduel::core::Point;
+using camduel::vision::ColorImage;
+using camduel::vision::GrayscaleImage;
 // The stages below set the game's state directly, as the step does.
 using Access = camduel::core::GameTestAccess;
 

@@ -21,7 +21,6 @@
 #include "vision/ContourFinder.h"
 
 using namespace camduel::framework;
-using namespace camduel::platform;
 using namespace camduel::vision;
 
 using camduel::testing::allocationsSoFar;

@@ -7,7 +7,6 @@
 namespace camduel::vision {
 
 using namespace camduel::framework;
-using namespace camduel::platform;
 
 ContourFinder::ContourFinder() { clearResults(); }
 

@@ -2,7 +2,7 @@
 
 // Blob finder: turns a one-channel 8-bit mask into blob records, largest
 // first, each with area, perimeter, bounding box, centroid and every outline
-// point. The core's BlobFinder on the images adapter's grey images, as the
+// point. The core's BlobFinder on grey images (vision/Images.h), as the
 // reference search, the tests, benchmarks and fuzz targets use it: it logs
 // what it cannot search and draws its last result.
 //
@@ -23,14 +23,14 @@
 
 #include "core/BlobFinder.h"
 #include "framework/Types.h"
-#include "platform/BaseDraws.h"
-#include "platform/Images.h"
+#include "vision/BaseDraws.h"
+#include "vision/Images.h"
 
 namespace camduel::vision {
 
 using Blob = core::Blob;
 
-class ContourFinder : public platform::BaseDraws {
+class ContourFinder : public BaseDraws {
 public:
     ContourFinder();
     ~ContourFinder() override;
@@ -42,7 +42,7 @@ public:
     float getHeight() override { return getInputHeight(); }
     float getWidth() override { return getInputWidth(); }
     void setAnchorFraction(float xFraction, float yFraction) override;
-    using platform::BaseDraws::setAnchorOffset;
+    using BaseDraws::setAnchorOffset;
     void clearAnchor() override;
     // Replaces `blobs` with the contours of the non-zero pixels of `input`
     // whose absolute area lies strictly between minArea and maxArea (both
@@ -53,7 +53,7 @@ public:
     // outermost rows and columns count as background, so a region touching
     // the edge is traced one pixel inside it. Returns the number of blobs; an
     // unallocated input logs an error and gives none. The input is not changed.
-    virtual int findBlobs(const platform::GrayscaleImage& input, int minArea, int maxArea, int maxBlobs, bool findHoles,
+    virtual int findBlobs(const GrayscaleImage& input, int minArea, int maxArea, int maxBlobs, bool findHoles,
                           bool useApproximation);
     virtual void draw();
     virtual void setAnchorOffset(int x, int y);

@@ -15,19 +15,19 @@ function(write_allowed_tree)
   file(WRITE "${tree}/core/Geometry.h" "#pragma once\n#include <vector>\n#include <hwy/highway.h>\n")
   file(WRITE "${tree}/core/Aim.cpp" "#include \"core/Geometry.h\"\n#include <cmath>\n")
   file(WRITE "${tree}/desktop/framework/Types.h" "#include \"core/Geometry.h\"\n")
-  file(WRITE "${tree}/desktop/platform/Images.h" "#include <opencv2/core.hpp>\n#include \"framework/Types.h\"\n")
-  file(WRITE "${tree}/apps/camduel/DuelApp.h" "#include \"platform/Images.h\"\n#include <GL/freeglut.h>\n")
+  file(WRITE "${tree}/desktop/platform/Draw.h" "#include <opencv2/core.hpp>\n#include \"framework/Types.h\"\n")
+  file(WRITE "${tree}/apps/camduel/DuelApp.h" "#include \"platform/Draw.h\"\n#include <GL/freeglut.h>\n")
   file(WRITE "${tree}/apps/replay/Options.h" "#include \"camduel/DuelApp.h\"\n")
-  file(WRITE "${tree}/reference/vision/Finder.h" "#include \"platform/Images.h\"\n#include \"core/Geometry.h\"\n")
+  file(WRITE "${tree}/reference/vision/Finder.h" "#include \"platform/Draw.h\"\n#include \"core/Geometry.h\"\n")
   file(WRITE "${tree}/reference/Finder.h" "#include \"vision/Finder.h\"\n")
 endfunction()
 
 # name | file added to the tree | its include line | what the check says (empty: it passes)
 set(cases
   "allowed_tree_passes|core/Geometry.h|#include <vector>|"
-  "apps_include_desktop_and_libraries|apps/replay/Window.cpp|#include \"platform/Images.h\"|"
-  "apps_include_by_tree_path|apps/camduel/Draw.cpp|#include \"desktop/platform/Images.h\"|"
-  "a_name_beside_its_includer_passes|desktop/platform/Images.cpp|#include \"Images.h\"|"
+  "apps_include_desktop_and_libraries|apps/replay/Window.cpp|#include \"platform/Draw.h\"|"
+  "apps_include_by_tree_path|apps/camduel/Draw.cpp|#include \"desktop/platform/Draw.h\"|"
+  "a_name_beside_its_includer_passes|desktop/platform/Draw.cpp|#include \"Draw.h\"|"
   "web_includes_the_core|web/Page.cpp|#include \"core/Geometry.h\"|"
   "tests_include_anything|tests/game/Fixture.h|#include \"web/Page.h\"|"
   "core_includes_a_library|core/Bad.cpp|#include <opencv2/core.hpp>|core may include only the C++ library"
@@ -36,7 +36,7 @@ set(cases
   "core_includes_the_framework|core/Bad.h|#include \"framework/Types.h\"|core may include only core"
   "core_includes_by_tree_path|core/Bad.h|#include \"desktop/framework/Types.h\"|core may include only core"
   "core_includes_by_relative_path|core/Bad.h|#include \"../desktop/framework/Types.h\"|core may include only core"
-  "framework_includes_an_adapter|desktop/framework/Bad.cpp|#include \"platform/Images.h\"|framework may include only"
+  "framework_includes_an_adapter|desktop/framework/Bad.cpp|#include \"platform/Draw.h\"|framework may include only"
   "platform_includes_vision|desktop/platform/Bad.cpp|#include \"vision/Finder.h\"|platform may include only"
   "vision_includes_the_reference|reference/vision/Bad.cpp|#include \"reference/Finder.h\"|vision may include only"
   "vision_is_checked_as_itself|reference/vision/Bad.cpp|#include \"camduel/DuelApp.h\"|vision may include only"
@@ -56,7 +56,7 @@ set(cases
   "an_app_includes_the_web_page|apps/replay/Bad.cpp|#include <web/Page.h>|replay may include only"
   "the_game_includes_the_replay|apps/camduel/Bad.cpp|#include \"replay/Options.h\"|camduel may include only"
   "reference_includes_an_app|reference/Bad.cpp|#include \"camduel/DuelApp.h\"|reference may include only"
-  "web_includes_the_desktop|web/Bad.cpp|#include \"platform/Images.h\"|web may include only"
+  "web_includes_the_desktop|web/Bad.cpp|#include \"platform/Draw.h\"|web may include only"
   "a_relative_include_leaves_the_groups|desktop/platform/Bad.cpp|#include \"../../scripts/x.h\"|leads outside")
 
 set(failures "")

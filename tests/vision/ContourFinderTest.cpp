@@ -16,7 +16,6 @@
 #include "vision/ContourFinder.h"
 
 using namespace camduel::framework;
-using namespace camduel::platform;
 using namespace camduel::vision;
 
 namespace {

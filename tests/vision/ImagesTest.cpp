@@ -7,10 +7,10 @@
 #include <type_traits>
 #include <vector>
 
-#include "platform/Images.h"
+#include "vision/Images.h"
 
 using namespace camduel::framework;
-using namespace camduel::platform;
+using namespace camduel::vision;
 
 namespace {
 

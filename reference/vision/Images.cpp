@@ -1,4 +1,4 @@
-#include "platform/Images.h"
+#include "vision/Images.h"
 
 #include <cstring>
 
@@ -6,7 +6,7 @@
 
 #include "framework/Log.h"
 
-namespace camduel::platform {
+namespace camduel::vision {
 
 using namespace camduel::framework;
 
@@ -92,4 +92,4 @@ GrayscaleImage& GrayscaleImage::operator=(const GrayscaleImage& source) {
     return *this;
 }
 
-}  // namespace camduel::platform
+}  // namespace camduel::vision

@@ -1,10 +1,11 @@
 #pragma once
 
-// Image buffers over OpenCV matrices.
+// Image buffers over OpenCV matrices, the grey-image finder's input.
 //
 // Provides: 8-bit images with 3 channels (ColorImage, bytes R,G,B) or one
 // channel (GrayscaleImage), a region of interest, a pixel import and the
-// grey-from-colour / grey-from-grey assignments the game and blob finder use.
+// grey-from-colour / grey-from-grey assignments the finder's users make their
+// masks with.
 // Relies on: OpenCV core and imgproc (cv::Mat, cv::cvtColor).
 // Limits: width and height read as 0 while unallocated; assignments copy
 // between regions of interest and refuse ("in =, ROI mismatch") when their
@@ -14,7 +15,7 @@
 
 #include "framework/Types.h"
 
-namespace camduel::platform {
+namespace camduel::vision {
 
 class ColorImage;
 class GrayscaleImage;
@@ -82,4 +83,4 @@ public:
     GrayscaleImage& operator=(const GrayscaleImage& source);
 };
 
-}  // namespace camduel::platform
+}  // namespace camduel::vision

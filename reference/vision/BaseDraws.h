@@ -1,6 +1,6 @@
 #pragma once
 
-namespace camduel::platform {
+namespace camduel::vision {
 
 // Interface for objects that can draw themselves at a position or into a
 // rectangle, with an anchor. Anchor operations do nothing unless overridden.
@@ -22,4 +22,4 @@ public:
     virtual void clearAnchor() {}
 };
 
-}  // namespace camduel::platform
+}  // namespace camduel::vision
