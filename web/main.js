@@ -192,7 +192,7 @@ async function main() {
         controls.frameStepped(() => game.frameJson(api.framesProcessed - 1));
         api.stepMsMean = stepTotal / api.framesProcessed;
         for (const name of started) {
-            if (sounds.play(name)) ++api.soundsStarted;
+            if (!controls.soundMuted() && sounds.play(name)) ++api.soundsStarted;
         }
         if (options.record) api.recorded.push(game.framePixels().slice());
         if (options.frames > 0 && api.framesProcessed >= options.frames) finish();

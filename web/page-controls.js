@@ -70,19 +70,19 @@ export function startPageControls(options) {
         window.location.search = demoSearch(window.location.search);
     });
 
-    // Sound: the first press switches it on (a gesture the browser allows);
-    // later presses pause and resume the page's audio.
+    // Sound: while the browser has not let it start, a press is one more
+    // gesture to start it; once on, presses mute and unmute the game's
+    // sounds (the page's own switch: the audio stays allowed).
     const soundButton = element('sound-button');
-    let soundWanted = true;
-    const showSound = () => soundButton.setAttribute('aria-pressed', String(options.sounds.enabled && soundWanted));
-    soundButton.addEventListener('click', async () => {
+    let muted = false;
+    const showSound = () => soundButton.setAttribute('aria-pressed', String(options.sounds.enabled && !muted));
+    soundButton.addEventListener('click', () => {
         if (!options.sounds.enabled) {
-            soundWanted = true;
+            muted = false;
             options.enableSound();
         } else {
-            soundWanted = !soundWanted;
-            if (soundWanted) await options.sounds.context.resume(); else await options.sounds.context.suspend();
-            element('status').textContent = soundWanted ? 'Sound on.' : 'Sound off (the Sound button turns it on).';
+            muted = !muted;
+            element('status').textContent = muted ? 'Sound off (the Sound button turns it on).' : 'Sound on.';
         }
         showSound();
     });
@@ -104,6 +104,7 @@ export function startPageControls(options) {
     return {
         perform,
         isMirrored: () => mirror.on,
+        soundMuted: () => muted,
         // After a step: the frame's line on request, for the seen state.
         frameStepped: (frameJson) => seen.frameStepped(frameJson),
         // After a drawn scene: the calibration view's controls follow it.

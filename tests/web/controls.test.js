@@ -1,7 +1,7 @@
 // The bar's and the offset editor's buttons in chromium and firefox: each
 // case presses the buttons that stand for the keys of one of the key
 // table's cases (keys.js) on a demo page and must write the same console
-// lines, the desktop game's.
+// lines, the desktop game's; the Sound button mutes and unmutes.
 
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
@@ -60,3 +60,34 @@ for (const browserName of ['chromium', 'firefox']) {
         }
     });
 }
+
+// The Sound button: its first press is a gesture that lets the sound start;
+// once on, a press mutes the game's sounds (none start while the demo plays
+// on) and the next one lets them play again.
+test('chromium: the Sound button mutes and unmutes the game\'s sounds', async () => {
+    const site = await h.serveSite();
+    const browser = await h.launchChromium();
+    try {
+        const page = await h.openPage(browser, site, '?demo');
+        const pressed = () => page.evaluate(() => document.getElementById('sound-button').getAttribute('aria-pressed'));
+        const started = () => page.evaluate(() => window.camduel.soundsStarted);
+        await page.click('#sound-button');
+        await page.waitForFunction(() => window.camduel.soundOn && window.camduel.soundsStarted > 0, { timeout: 30000 });
+        // The button follows the sound's state within half a second.
+        await page.waitForFunction(() => document.getElementById('sound-button').getAttribute('aria-pressed') === 'true',
+            { timeout: 5000 });
+        await page.click('#sound-button');
+        assert.equal(await pressed(), 'false');
+        const mutedAt = await started();
+        const framesAt = await page.evaluate(() => window.camduel.framesProcessed);
+        // Ten seconds of the demo start several sounds when not muted.
+        await page.waitForFunction((n) => window.camduel.framesProcessed >= n + 300, { timeout: 60000 }, framesAt);
+        assert.equal(await started(), mutedAt, 'no sound starts while muted');
+        await page.click('#sound-button');
+        assert.equal(await pressed(), 'true');
+        await page.waitForFunction((n) => window.camduel.soundsStarted > n, { timeout: 30000 }, mutedAt);
+    } finally {
+        await browser.close();
+        site.close();
+    }
+});
