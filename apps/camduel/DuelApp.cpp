@@ -22,9 +22,9 @@ constexpr int fullScreenKey = 256 + GLUT_KEY_F11;
 }  // namespace
 
 void DuelApp::setup() {
-    laser1Sound.load(core::soundFileName(core::Sound::redLaser));
-    laser2Sound.load(core::soundFileName(core::Sound::blueLaser));
-    explodeSound.load(core::soundFileName(core::Sound::explosion));
+    laser1Sound.load(core::soundFileName(core::Sound::redLaser), false);
+    laser2Sound.load(core::soundFileName(core::Sound::blueLaser), false);
+    explodeSound.load(core::soundFileName(core::Sound::explosion), false);
     cameraFailed = !grabber.openCamera(frameWidth, frameHeight, true);
     game = core::DuelGame();
     game.setPanelWords(desktopPanelWords());

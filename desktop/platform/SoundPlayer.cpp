@@ -81,14 +81,14 @@ bool startSoundSystem() {
     return true;
 }
 
-// Where every sound is placed, on the -1 (left) .. +1 (right) scale.
-constexpr double pan = 0.5;
-
-// Constant-power pan law: angle = (pan + 1) * pi/4, left = cos(angle),
-// right = sin(angle). Centre gives both sides 0.707; 0.5 gives left 0.383,
-// right 0.924.
-void panGains(Uint8& left, Uint8& right) {
-    const double angle = (pan + 1.0) * (M_PI / 4.0);
+// Constant-power pan law on the -1 (left) .. +1 (right) scale:
+// angle = (pan + 1) * pi/4, left = cos(angle), right = sin(angle).
+// Centre gives both sides 0.707; 0.5 gives left 0.383, right 0.924.
+void panGains(float pan, Uint8& left, Uint8& right) {
+    double p = pan;
+    if (!(p >= -1.0)) p = -1.0;  // NaN included
+    if (p > 1.0) p = 1.0;
+    const double angle = (p + 1.0) * (M_PI / 4.0);
     left = static_cast<Uint8>(std::lround(255.0 * std::cos(angle)));
     right = static_cast<Uint8>(std::lround(255.0 * std::sin(angle)));
 }
@@ -99,9 +99,10 @@ SoundPlayer::SoundPlayer() : impl(std::make_unique<Impl>()) { impl->owner = this
 
 SoundPlayer::~SoundPlayer() { unload(); }
 
-bool SoundPlayer::load(std::string fileName) {
-    // Samples are decoded whole into memory.
+bool SoundPlayer::load(std::string fileName, bool /*stream*/) {
+    // Samples are always decoded whole into memory; streaming is not offered.
     path = dataPath(fileName);
+    multiPlay = false;
     if (!startSoundSystem()) {
         // The missing device was reported once when the system was started;
         // a file that is missing or unreadable is still reported on its own.
@@ -142,19 +143,23 @@ void SoundPlayer::unload() {
 
 void SoundPlayer::play() {
     if (!loaded || impl->chunk == nullptr || systemState != SystemState::Open) return;
-    // A play cuts this player's previous instance.
-    if (impl->stillPlaying()) Mix_HaltChannel(impl->channel);
+    if (!multiPlay && impl->stillPlaying()) Mix_HaltChannel(impl->channel);
 
     // The channel is picked first and set up before the sound starts, so the
     // mixer never runs a block with the previous user's volume or panning.
     const int channel = Mix_GroupAvailable(-1);
     if (channel < 0) return;  // all channels busy: this play stays silent
-    Mix_Volume(channel, MIX_MAX_VOLUME);
+    float v = volume;
+    if (!(v >= 0.0f)) v = 0.0f;
+    if (v > 1.0f) v = 1.0f;
+    Mix_Volume(channel, static_cast<int>(std::lround(v * MIX_MAX_VOLUME)));
     Uint8 left = 255;
     Uint8 right = 255;
-    panGains(left, right);
+    panGains(pan, left, right);
     Mix_SetPanning(channel, left, right);
-    if (Mix_PlayChannel(channel, impl->chunk, 0) < 0) return;
+    // SDL_mixer has no per-channel rate change; speed other than 1 is ignored.
+    if (Mix_PlayChannel(channel, impl->chunk, loop ? -1 : 0) < 0) return;
+    if (paused) Mix_Pause(channel);
     impl->channel = channel;
     if (playObserver()) playObserver()(path);
 }

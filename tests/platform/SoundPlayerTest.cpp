@@ -181,7 +181,7 @@ TEST_F(DiskAudio, GameSoundsPlayWholeAndRightOfCentre) {
         useDiskDriver();
         played.clear();
         SoundPlayer player;
-        ASSERT_TRUE(player.load(c.name));
+        ASSERT_TRUE(player.load(c.name, false));
         expectDeviceFormat();
         EXPECT_EQ(player.getPath(), c.resolved);
         player.play();
