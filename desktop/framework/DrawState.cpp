@@ -12,6 +12,8 @@ namespace camduel::framework {
 namespace {
 BackgroundColor backgroundColor;  // zero until a window resets the defaults
 bool backgroundAutoClear = true;
+bool smoothingOn = false;
+bool alphaBlendingOn = false;
 }  // namespace
 
 void clearToBackground() {
@@ -65,7 +67,8 @@ void resetDrawingDefaults() {
     glDisableClientState(GL_COLOR_ARRAY);
     glDisableClientState(GL_TEXTURE_COORD_ARRAY);
 
-    glDisable(GL_BLEND);
+    smoothingOn = false;
+    setAlphaBlending(false);
 
     backgroundColor.r = backgroundColor.g = backgroundColor.b = 200.0f / 255.0f;
     backgroundColor.a = 1.0f;
@@ -73,5 +76,21 @@ void resetDrawingDefaults() {
 
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
 }
+
+void setSmoothing(bool on) { smoothingOn = on; }
+
+bool getSmoothing() { return smoothingOn; }
+
+void setAlphaBlending(bool on) {
+    if (on) {
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    } else {
+        glDisable(GL_BLEND);
+    }
+    alphaBlendingOn = on;
+}
+
+bool getAlphaBlending() { return alphaBlendingOn; }
 
 }  // namespace camduel::framework

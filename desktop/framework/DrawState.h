@@ -4,8 +4,8 @@ namespace camduel::framework {
 
 // The frame's drawing state: background colour, auto-clear, the pixel
 // projection and the reset of drawing defaults when a window opens.
-// All calls need a current GL context except the getters and
-// setBackgroundAutoClear.
+// All calls need a current GL context except the getters and the flag
+// setters.
 
 struct BackgroundColor {
     float r = 0.0f, g = 0.0f, b = 0.0f, a = 0.0f;
@@ -26,8 +26,16 @@ void setupPixelProjection();
 // what the frame passes).
 void setupPixelProjection(int width, int height);
 
-// Vertex arrays on, other arrays off, blending off, background grey
-// 200/255, drawing colour opaque white.
+// Vertex arrays on, other arrays off, smoothing and blending off,
+// background grey 200/255, drawing colour opaque white.
 void resetDrawingDefaults();
+
+// Shape smoothing and alpha blending flags of the drawing layer; both start
+// off and resetDrawingDefaults turns them off again. Blending also switches
+// GL_BLEND (needs a GL context); smoothing is a flag only.
+void setSmoothing(bool on);
+bool getSmoothing();
+void setAlphaBlending(bool on);
+bool getAlphaBlending();
 
 }  // namespace camduel::framework

@@ -11,8 +11,8 @@ namespace camduel::platform {
 // Relies on: a current OpenGL compatibility context (Mesa's llvmpipe under
 // Xvfb serves), GLU, and the vertex-array client state that the frame's
 // drawing defaults enable. Every call must come from the GL thread.
-// Limits: rectangles are anchored at their top-left corner; blending is
-// left as the frame set it (off). Shapes are tessellated anew
+// Limits: rectangles are anchored at their top-left corner; smoothing and
+// blending are left as the frame set them (off). Shapes are tessellated anew
 // on every call, which is the main cost of drawing long outlines; GLU's
 // errors are logged as "tessError: <text>" and drawing goes on.
 
