@@ -32,7 +32,8 @@ export class TrackFrames {
         this.running = false;
         this.pixels = new Uint8Array(0);
         this.delivered = 0;
-        this.lastTimestamp = null;
+        this.firstTotal = null;      // track.stats.totalFrames at the first frame read
+        this.firstTimestamp = null;  // where there is no track.stats
         this.checked = false;
     }
 
@@ -51,18 +52,27 @@ export class TrackFrames {
         this.reader = null;
     }
 
-    // The processor keeps only the newest frames while one is being handled:
-    // frames it dropped show as gaps in the timestamps, counted as delivered
-    // and not processed.
+    // The camera's frames since the first one read: the track's own count
+    // where the browser keeps one (track.stats), else from the timestamps,
+    // as the processor keeps only the newest frames while one is being
+    // handled and the ones it dropped show as gaps. Either way a frame
+    // dropped counts as delivered and not processed.
     countDelivered(timestamp) {
-        const rate = this.track.getSettings().frameRate || 0;
-        if (this.lastTimestamp === null || rate <= 0) {
-            ++this.delivered;
-        } else {
-            const periods = Math.round((timestamp - this.lastTimestamp) * rate / 1e6);
-            this.delivered += Math.max(1, periods);
+        const stats = this.track.stats;
+        if (stats && typeof stats.totalFrames === 'number') {
+            if (this.firstTotal === null) this.firstTotal = stats.totalFrames;
+            this.delivered = Math.max(this.delivered + 1, stats.totalFrames - this.firstTotal + 1);
+            return;
         }
-        this.lastTimestamp = timestamp;
+        const rate = this.track.getSettings().frameRate || 0;
+        if (this.firstTimestamp === null || rate <= 0) {
+            this.firstTimestamp = timestamp;
+            ++this.delivered;
+            return;
+        }
+        // From the first frame's time, so that jitter does not add up.
+        const periods = Math.round((timestamp - this.firstTimestamp) * rate / 1e6);
+        this.delivered = Math.max(this.delivered + 1, periods + 1);
     }
 
     async readFrames() {

@@ -47,13 +47,15 @@ test('firefox: frames of its fake camera are processed', async () => {
     await page.keyboard.press('Tab');
     await h.waitUntilDone(page);
     const state = await page.evaluate(() => ({ error: window.camduel.error, lines: window.camduel.lines,
-        delivered: window.camduel.framesDelivered, stepMs: window.camduel.stepMsMean }));
+        delivered: window.camduel.framesDelivered, stepMs: window.camduel.stepMsMean,
+        grabPath: window.camduel.grabPath }));
     assert.equal(state.error, null);
     assert.equal(state.lines.length, cameraFrames);
     state.lines.forEach((line, i) => assert.equal(JSON.parse(line).frame, i));
     fs.appendFileSync(path.join(h.shotsDir, 'web-figures.txt'),
         `firefox fake camera: ${cameraFrames} frames processed of ${state.delivered} presented ` +
-        `(${(100 * cameraFrames / state.delivered).toFixed(1)} %), mean step ${state.stepMs.toFixed(2)} ms\n`);
+        `(${(100 * cameraFrames / state.delivered).toFixed(1)} %), mean step ${state.stepMs.toFixed(2)} ms, ` +
+        `frames read by ${state.grabPath === 'track' ? 'the track' : 'the video on a canvas'}\n`);
     h.writeDataUrl(await page.evaluate(() => window.camduel.snapshot()), path.join(h.shotsDir, 'web-firefox-camera.png'));
     await page.close();
 });
