@@ -57,5 +57,5 @@ fi
 [ -f "$build_dir/CMakeCache.txt" ] || cmake -S "$repo_root" -B "$build_dir" -DCMAKE_BUILD_TYPE=Release
 cmake --build "$build_dir" --target camduel-replay -j2
 cd "$tests"
-node --test --test-concurrency=1 input.test.js scene.test.js demo.test.js page.test.js undo.test.js camera.test.js \
-    firefox.test.js options.test.js offline.test.js sound.test.js
+# Every test file of the folder, one at a time, so none is left out.
+node --test --test-concurrency=1 ./*.test.js
