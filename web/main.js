@@ -271,8 +271,9 @@ async function main() {
         const device = camera ? camera.label : 'demo';
         const fps = camera ? camera.framesPerSecond : demoFramesPerSecond;
         game.setDisplayFacts(device, deliveredWidth, deliveredHeight, fps, passesPerSecond);
-        const pageLines = [`page: step ${api.stepMs.toFixed(2)} ms, mean ${api.stepMsMean.toFixed(2)} ms; ` +
-            `grab ${api.grabMs.toFixed(2)} ms; draw ${api.drawMs.toFixed(2)} ms`];
+        // Two short lines: the camera line they sit beside keeps its left half.
+        const pageLines = [`page: step ${api.stepMs.toFixed(2)} ms, mean ${api.stepMsMean.toFixed(2)} ms`,
+            `page: grab ${api.grabMs.toFixed(2)} ms, draw ${api.drawMs.toFixed(2)} ms`];
         const start = performance.now();
         const scene = game.scene();
         drawer.draw(scene, pageLines);
