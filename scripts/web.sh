@@ -57,5 +57,6 @@ fi
 [ -f "$build_dir/CMakeCache.txt" ] || cmake -S "$repo_root" -B "$build_dir" -DCMAKE_BUILD_TYPE=Release
 cmake --build "$build_dir" --target camduel-replay -j2
 cd "$tests"
-# Every test file of the folder, one at a time, so none is left out.
-node --test --test-concurrency=1 ./*.test.js
+# Every test file of the folder, one at a time, so none is left out, in a
+# network namespace that has only the loopback device.
+"$repo_root/scripts/loopback-only.sh" node --test --test-concurrency=1 ./*.test.js

@@ -7,7 +7,7 @@
 // mapped file). Prints one line per sample and the growth from the first
 // sample (taken after a warm-up) to the last.
 //
-//   node bench/web/memory.mjs [MINUTES] [QUERY]
+//   scripts/loopback-only.sh node bench/web/memory.mjs [MINUTES] [QUERY]
 //
 // MINUTES defaults to 10, QUERY to "?demo" (e.g. "?demo&lines" to see what
 // keeping the lines costs). Needs the built site (scripts/web.sh) and the
