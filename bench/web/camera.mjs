@@ -8,7 +8,7 @@
 // frame, and the frames processed against the frames delivered (as the page
 // counts them, and as the camera's 30 per second over the time measured).
 //
-//   node bench/web/camera.mjs [SECONDS] [BASE_SITE]
+//   scripts/loopback-only.sh node bench/web/camera.mjs [SECONDS] [BASE_SITE]
 //
 // SECONDS defaults to 20; this tree's site is CAMDUEL_SITE (else
 // build-web/site), BASE_SITE defaults to /tmp/camduel-base/build-web/site,
@@ -19,7 +19,6 @@
 // reports figures and passes or fails nothing.
 
 import fs from 'node:fs';
-import http from 'node:http';
 import path from 'node:path';
 import * as h from '../../tests/web/harness.js';
 import { paintDuel } from '../../tests/web/fixtures.js';
@@ -36,28 +35,6 @@ const fileFrames = 60;             // the camera loops over these
 const warmUpMs = 3000;
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-
-// A static server for one site folder on a free port of 127.0.0.1.
-function serve(dir) {
-    const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css',
-        '.wasm': 'application/wasm', '.wav': 'audio/wav', '.png': 'image/png' };
-    const server = http.createServer((request, response) => {
-        const name = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
-        const file = path.join(dir, name === '/' ? 'index.html' : name);
-        if (!file.startsWith(dir) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
-            response.writeHead(404);
-            response.end();
-            return;
-        }
-        response.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
-        fs.createReadStream(file).pipe(response);
-    });
-    return new Promise((resolve) => {
-        server.listen(0, '127.0.0.1', () => {
-            resolve({ url: `http://localhost:${server.address().port}/`, close: () => server.close() });
-        });
-    });
-}
 
 function cameraFile(width, height) {
     const file = path.join(h.scratchDir('bench-camera'), `duel-${width}x${height}.y4m`);
@@ -103,7 +80,7 @@ for (const site of sites) {
         console.error(`no site in ${site.dir}`);
         process.exit(2);
     }
-    servers[site.name] = await serve(site.dir);
+    servers[site.name] = await h.serveSite(site.dir);
 }
 console.log(`${seconds} s per run; main-thread ms per camera frame (${cameraFramesPerSecond}/s over the time measured)`);
 console.log('size      view         site  grab   task ms  script ms  processed  delivered(page)  delivered(clock)  processed/delivered');

@@ -3,18 +3,10 @@
 
 import assert from 'node:assert/strict';
 import path from 'node:path';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 import * as h from './harness.js';
 
-let site, browser;
-before(async () => {
-    site = await h.serveSite();
-    browser = await h.launchChromium();
-});
-after(async () => {
-    await browser.close();
-    site.close();
-});
+const shared = h.siteAndBrowser();
 
 const demoCases = [
     { name: 'demo', query: '?demo&lines&frames=330', args: ['--demo', '--frames', '330'] },
@@ -25,7 +17,7 @@ const demoCases = [
 test('the page writes the desktop replay\'s lines byte for byte', async () => {
     const seen = {};
     for (const c of demoCases) {
-        const page = await h.openPage(browser, site, c.query);
+        const page = await h.openPage(shared.browser, shared.site, c.query);
         await h.waitUntilDone(page);
         const result = await page.evaluate(() => ({ lines: window.camduel.lines, error: window.camduel.error }));
         await page.close();
@@ -61,7 +53,7 @@ test('the canvas at demo frame 140 matches the desktop window', async (t) => {
     const dir = h.scratchDir('snapshot');
     const desktopFile = path.join(dir, 'desktop.png');
     h.desktopDemoSnapshot(snapshotFrame, desktopFile);
-    const page = await h.openPage(browser, site, `?demo&frames=${snapshotFrame + 1}`);
+    const page = await h.openPage(shared.browser, shared.site, `?demo&frames=${snapshotFrame + 1}`);
     await h.waitUntilDone(page);
     const canvasShot = await page.evaluate(() => window.camduel.snapshot());
     h.writeDataUrl(canvasShot, path.join(h.shotsDir, 'web-demo-140.png'));
@@ -72,7 +64,7 @@ test('the canvas at demo frame 140 matches the desktop window', async (t) => {
     assert.ok(compared.differing <= maxDifferingShare * compared.total, `${compared.differing} pixels differ`);
 
     // The check tells pictures apart: a later frame's canvas fails it.
-    const later = await h.openPage(browser, site, `?demo&frames=${snapshotFrame + 11}`);
+    const later = await h.openPage(shared.browser, shared.site, `?demo&frames=${snapshotFrame + 11}`);
     await h.waitUntilDone(later);
     const laterShot = await later.evaluate(() => window.camduel.snapshot());
     const wrong = await h.countDifferentPixels(page, laterShot, h.fileDataUrl(desktopFile), colourTolerance);

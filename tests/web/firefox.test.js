@@ -5,22 +5,14 @@
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 import * as h from './harness.js';
 import { typeKeyCases } from './keys.js';
 
-let site, browser;
-before(async () => {
-    site = await h.serveSite();
-    browser = await h.launchFirefox();
-});
-after(async () => {
-    await browser.close();
-    site.close();
-});
+const shared = h.siteAndBrowser(() => h.launchFirefox());
 
 test('firefox: the demo\'s lines equal the desktop replay\'s', async () => {
-    const page = await h.openPage(browser, site, '?demo&lines&frames=330');
+    const page = await h.openPage(shared.browser, shared.site, '?demo&lines&frames=330');
     await h.waitUntilDone(page);
     const result = await page.evaluate(() => ({ lines: window.camduel.lines, error: window.camduel.error }));
     assert.equal(result.error, null);
@@ -32,7 +24,7 @@ test('firefox: the demo\'s lines equal the desktop replay\'s', async () => {
 });
 
 test('firefox: keys give the desktop game\'s console lines', async () => {
-    for (const c of await typeKeyCases((query) => h.openPage(browser, site, `?demo&frames=5${query}`))) {
+    for (const c of await typeKeyCases((query) => h.openPage(shared.browser, shared.site, `?demo&frames=5${query}`))) {
         assert.deepEqual(c.lines, c.want, c.name);
     }
 });
@@ -41,7 +33,7 @@ test('firefox: keys give the desktop game\'s console lines', async () => {
 const cameraFrames = 300;
 
 test('firefox: frames of its fake camera are processed', async () => {
-    const page = await h.openPage(browser, site, `?lines&frames=${cameraFrames}`);
+    const page = await h.openPage(shared.browser, shared.site, `?lines&frames=${cameraFrames}`);
     // The calibration view shows the frames as received, for the screenshot.
     await page.waitForFunction(() => window.camduel.framesProcessed >= 5);
     await page.keyboard.press('Tab');

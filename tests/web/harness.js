@@ -5,11 +5,12 @@
 
 import { execFileSync, spawnSync } from 'node:child_process';
 import fs from 'node:fs';
-import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
+import { after, before } from 'node:test';
 import { fileURLToPath } from 'node:url';
 import puppeteer from 'puppeteer-core';
+import { serveSite as serveFolder } from '../../scripts/serve-site.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 export const repoRoot = path.resolve(here, '../..');
@@ -23,35 +24,29 @@ export function scratchDir(name) {
     return fs.mkdtempSync(path.join(os.tmpdir(), `camduel-web-${name}-`));
 }
 
-const contentTypes = {
-    '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm',
-    '.wav': 'audio/wav', '.png': 'image/png',
-};
+// The tests and benchmarks open servers and browsers only inside a network
+// namespace that has nothing but the loopback device (scripts/loopback-only.sh,
+// which scripts/web.sh --test uses), so no page can reach another address.
+export function requireLoopbackOnly() {
+    const devices = Object.keys(os.networkInterfaces()).filter((name) => name !== 'lo');
+    if (devices.length > 0) {
+        throw new Error(`network devices besides lo (${devices.join(', ')}): run through scripts/loopback-only.sh`);
+    }
+}
 
-// Serves siteDir on a free port of localhost; resolves to { url, close }.
-export function serveSite() {
-    const server = http.createServer((request, response) => {
-        const name = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
-        const file = path.join(siteDir, name === '/' ? 'index.html' : name);
-        if (!file.startsWith(siteDir) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
-            response.writeHead(404);
-            response.end();
-            return;
-        }
-        response.writeHead(200, { 'Content-Type': contentTypes[path.extname(file)] || 'application/octet-stream' });
-        fs.createReadStream(file).pipe(response);
-    });
-    return new Promise((resolve) => {
-        server.listen(0, '127.0.0.1', () => {
-            resolve({ url: `http://localhost:${server.address().port}/`, close: () => server.close() });
-        });
-    });
+// Serves a site folder (the built page unless told) on a free port of
+// localhost with the site server scripts/run.sh --web uses; resolves to
+// { url, port, close }.
+export function serveSite(dir = siteDir) {
+    requireLoopbackOnly();
+    return serveFolder(dir, 0);
 }
 
 // Headless chromium as root on a closed network; `camera` is a Y4M file for
 // the fake camera (or a missing path), `deny` refuses the camera, `extraArgs`
 // are further command-line switches.
 export async function launchChromium({ camera = null, deny = false, extraArgs = [] } = {}) {
+    requireLoopbackOnly();
     const args = ['--no-sandbox', '--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
         '--disable-background-networking', '--disable-component-update', '--disable-sync',
         `--user-data-dir=${scratchDir('chromium')}`,
@@ -65,9 +60,43 @@ export async function launchChromium({ camera = null, deny = false, extraArgs = 
 
 // Headless firefox-esr over WebDriver BiDi with a synthetic fake camera.
 export async function launchFirefox() {
+    requireLoopbackOnly();
     return puppeteer.launch({ browser: 'firefox', executablePath: '/usr/bin/firefox-esr', headless: true,
         defaultViewport: { width: 1280, height: 900 }, protocolTimeout: 120000,
         extraPrefsFirefox: { 'media.navigator.streams.fake': true, 'media.navigator.permission.disabled': true } });
+}
+
+// The served site and a browser (from `launch`, chromium by default) for the
+// tests of one file: both start before the file's first test and close after
+// its last; the returned object's site and browser are set from then on.
+export function siteAndBrowser(launch = () => launchChromium()) {
+    const shared = { site: null, browser: null };
+    before(async () => {
+        shared.site = await serveSite();
+        shared.browser = await launch();
+    });
+    after(async () => {
+        await shared.browser.close();
+        shared.site.close();
+    });
+    return shared;
+}
+
+// The client position of the window pixel at the centre of camera pixel
+// (x, y): 3.2 window pixels per camera pixel in the 1024x768 picture, which
+// the page scales to its stage.
+export async function clientPointOfCameraPixel(page, x, y) {
+    const windowX = Math.floor((x + 0.5) * 3.2), windowY = Math.floor((y + 0.5) * 3.2);
+    return page.evaluate((lx, ly) => {
+        const box = document.getElementById('picture').getBoundingClientRect();
+        return { x: box.left + (lx + 0.5) * box.width / 1024, y: box.top + (ly + 0.5) * box.height / 768 };
+    }, windowX, windowY);
+}
+
+// Waits for a frame stepped after this call.
+export async function nextFrame(page) {
+    const now = await page.evaluate(() => window.camduel.framesProcessed);
+    await page.waitForFunction((n) => window.camduel.framesProcessed > n, {}, now);
 }
 
 // Opens the page with the query and waits until it takes input (or failed).

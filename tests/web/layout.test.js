@@ -7,7 +7,7 @@
 
 import assert from 'node:assert/strict';
 import path from 'node:path';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 import * as h from './harness.js';
 import { applyLayout, boxesOf, layouts, overlap, press } from './layouts.js';
 
@@ -16,15 +16,7 @@ const smallestTextPx = 11;
 const canvasTextPx = 13;
 const neighbours = ['#bar', '#picture', '#first-sight', '#log', '#offset-editor', '#message'];
 
-let site, browser;
-before(async () => {
-    site = await h.serveSite();
-    browser = await h.launchChromium();
-});
-after(async () => {
-    await browser.close();
-    site.close();
-});
+const shared = h.siteAndBrowser();
 
 // The picture's box in the stage's.
 async function fit(page) {
@@ -44,9 +36,9 @@ async function nextPass(page) {
 
 for (const layout of layouts) {
     test(`layout ${layout.name}: picture, bar, panel text and what lies over it`, async () => {
-        const page = await browser.newPage();
+        const page = await shared.browser.newPage();
         await applyLayout(page, layout);
-        await page.goto(`${site.url}?demo&lines`);
+        await page.goto(`${shared.site.url}?demo&lines`);
         await page.waitForFunction(() => window.camduel.ready && window.camduel.framesProcessed >= 10);
         await nextPass(page);
         const game = await fit(page);

@@ -5,18 +5,10 @@
 
 import assert from 'node:assert/strict';
 import path from 'node:path';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 import * as h from './harness.js';
 
-let site, browser;
-before(async () => {
-    site = await h.serveSite();
-    browser = await h.launchChromium();
-});
-after(async () => {
-    await browser.close();
-    site.close();
-});
+const shared = h.siteAndBrowser();
 
 const frames = 120;
 
@@ -37,7 +29,7 @@ async function flipped(page, url) {
 }
 
 test('the mirror flips the picture only, and is remembered', async () => {
-    const page = await h.openPage(browser, site, `?demo&lines&frames=${frames}`);
+    const page = await h.openPage(shared.browser, shared.site, `?demo&lines&frames=${frames}`);
     assert.equal(await page.evaluate(() => document.getElementById('mirror-button').getAttribute('aria-pressed')),
         'false', 'off by default');
     await page.click('#mirror-button');
@@ -62,7 +54,7 @@ test('the mirror flips the picture only, and is remembered', async () => {
     // Turned on again, it stays on for the next load; the read-out names
     // the game's column for the one shown.
     await page.click('#mirror-button');
-    const again = await h.openPage(browser, site, '?demo&frames=30');
+    const again = await h.openPage(shared.browser, shared.site, '?demo&frames=30');
     assert.equal(await again.evaluate(() => document.getElementById('mirror-button').getAttribute('aria-pressed')), 'true');
     // The calibration view shows a picture from the next frame on.
     await again.keyboard.press('Tab');

@@ -11,7 +11,6 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
 import * as h from './harness.js';
-import { serveSite } from '../../scripts/serve-site.mjs';
 
 let browser;
 before(async () => {
@@ -33,7 +32,7 @@ async function waitForServiceWorker(page) {
 }
 
 test('a load gets every file it asks for, favicon included, and the manifest names the project\'s icons', async () => {
-    const served = await serveSite(h.siteDir, 0);
+    const served = await h.serveSite(h.siteDir);
     try {
         const page = await browser.newPage();
         const responses = [];
@@ -74,7 +73,7 @@ test('a load gets every file it asks for, favicon included, and the manifest nam
 });
 
 test('after one visit the demo plays with the server gone', async () => {
-    const served = await serveSite(copySite('offline'), 0);
+    const served = await h.serveSite(copySite('offline'));
     const page = await browser.newPage();
     try {
         await page.goto(`${served.url}?demo&frames=5`);
@@ -98,7 +97,7 @@ test('after one visit the demo plays with the server gone', async () => {
 
 test('the next load after a new build gets the new files', async () => {
     const site = copySite('update');
-    const served = await serveSite(site, 0);
+    const served = await h.serveSite(site);
     const page = await browser.newPage();
     try {
         await page.goto(`${served.url}?demo&frames=5`);

@@ -6,22 +6,14 @@
 import assert from 'node:assert/strict';
 import path from 'node:path';
 import { spawnSync } from 'node:child_process';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 import * as h from './harness.js';
 import { typeKeyCases } from './keys.js';
 
-let site, browser;
-before(async () => {
-    site = await h.serveSite();
-    browser = await h.launchChromium();
-});
-after(async () => {
-    await browser.close();
-    site.close();
-});
+const shared = h.siteAndBrowser();
 
 test('keys give the desktop game\'s console lines', async () => {
-    for (const c of await typeKeyCases((query) => h.openPage(browser, site, `?demo&frames=5${query}`))) {
+    for (const c of await typeKeyCases((query) => h.openPage(shared.browser, shared.site, `?demo&frames=5${query}`))) {
         assert.deepEqual(c.lines, c.want, c.name);
     }
 });
@@ -35,7 +27,7 @@ async function clientPoint(page, x, y) {
 }
 
 test('Tab shows the calibration view; hover reads out the pixel; clicks pick colours', async () => {
-    const page = await h.openPage(browser, site, '?demo&record&frames=40');
+    const page = await h.openPage(shared.browser, shared.site, '?demo&record&frames=40');
     // A window smaller than the picture: the canvas is scaled, so positions
     // must be mapped back to the picture's pixels.
     await page.setViewport({ width: 900, height: 640 });
@@ -120,7 +112,7 @@ const keptCases = [
 
 test('lines and frames are kept only when a URL option asks', async () => {
     for (const c of keptCases) {
-        const page = await h.openPage(browser, site, c.query);
+        const page = await h.openPage(shared.browser, shared.site, c.query);
         await h.waitUntilDone(page);
         // 210 console lines, the last one "redAdj[0]: 0".
         for (let i = 0; i < 105; ++i) {
@@ -137,7 +129,7 @@ test('lines and frames are kept only when a URL option asks', async () => {
 });
 
 test('the sounds start with the first click', async () => {
-    const page = await h.openPage(browser, site, '?demo&lines&frames=200');
+    const page = await h.openPage(shared.browser, shared.site, '?demo&lines&frames=200');
     await page.waitForFunction(() => window.camduel.framesProcessed >= 30);
     const before = await page.evaluate(() => ({ on: window.camduel.soundOn, started: window.camduel.soundsStarted,
         note: !document.getElementById('sound-note').hidden }));
@@ -181,7 +173,7 @@ test('a denied, missing or stopping camera shows its message and the demo button
         try {
             const page = await failing.newPage();
             await page.evaluateOnNewDocument(keepCameraTracks);
-            await page.goto(`${site.url}`);
+            await page.goto(`${shared.site.url}`);
             if (c.stop) {
                 await page.waitForFunction(() => window.camduel && window.camduel.framesProcessed >= 5);
                 await page.evaluate(() => window.cameraTracks[0].dispatchEvent(new Event('ended')));
@@ -221,7 +213,7 @@ test('bad frames and offsets are refused with the replay tool\'s words', async (
         ['offsets', '1,2,3'], ['offsets', '5,0,0,0,0,0:0,0,0,0,0,3'], ['offsets', '0,0,0,0,0,0:0,0,0,0,0,2000'],
     ];
     for (const [option, value] of cases) {
-        const page = await h.openPage(browser, site, `?demo&${option}=${encodeURIComponent(value)}`);
+        const page = await h.openPage(shared.browser, shared.site, `?demo&${option}=${encodeURIComponent(value)}`);
         await page.waitForFunction(() => window.camduel.error !== null, { timeout: 10000 });
         const state = await page.evaluate(() => ({ error: window.camduel.error, done: window.camduel.done,
             frames: window.camduel.framesProcessed, shown: !document.getElementById('message').hidden }));

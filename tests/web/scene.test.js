@@ -4,18 +4,10 @@
 // points and the picture are views of the module's memory.
 
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 import * as h from './harness.js';
 
-let site, browser;
-before(async () => {
-    site = await h.serveSite();
-    browser = await h.launchChromium();
-});
-after(async () => {
-    await browser.close();
-    site.close();
-});
+const shared = h.siteAndBrowser();
 
 // In the page: a game of its own steps demo frames (its aims give segments),
 // then a game-view scene and a calibration-view scene are drawn by draw.js's
@@ -89,7 +81,7 @@ async function sceneFields(page) {
 }
 
 test('the module\'s scene objects have exactly the fields draw.js reads', async () => {
-    const page = await h.openPage(browser, site, '?demo&frames=1');
+    const page = await h.openPage(shared.browser, shared.site, '?demo&frames=1');
     const seen = await sceneFields(page);
     await page.close();
     // Every list has something in one of the views, and the calibration

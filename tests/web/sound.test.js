@@ -10,7 +10,6 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
 import * as h from './harness.js';
-import { serveSite } from '../../scripts/serve-site.mjs';
 
 let chromium, firefox;
 before(async () => {
@@ -38,7 +37,7 @@ for (const { name, browser: launched, audioRuns } of browserCases) {
         const site = path.join(h.scratchDir('sound'), 'site');
         fs.cpSync(h.siteDir, site, { recursive: true });
         fs.renameSync(path.join(site, 'data'), path.join(site, 'data-away'));
-        const served = await serveSite(site, 0);
+        const served = await h.serveSite(site);
         const page = await h.openPage(launched(), served, '?demo&lines&frames=900');
         try {
             const untouched = await soundState(page);

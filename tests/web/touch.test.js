@@ -46,21 +46,6 @@ const backdropPoint = [300, 60];
 const touchLayouts = ['phone-portrait', 'phone2-landscape', 'tablet-portrait', 'tablet-landscape']
     .map((name) => layouts.find((l) => l.name === name));
 
-// The client point of the window pixel at the centre of camera pixel (x, y)
-// (3.2 window pixels per camera pixel, as the desktop's table places them).
-async function clientPointOfCameraPixel(page, [x, y]) {
-    const windowX = Math.floor((x + 0.5) * 3.2), windowY = Math.floor((y + 0.5) * 3.2);
-    return page.evaluate((lx, ly) => {
-        const box = document.getElementById('picture').getBoundingClientRect();
-        return { x: box.left + (lx + 0.5) * box.width / 1024, y: box.top + (ly + 0.5) * box.height / 768 };
-    }, windowX, windowY);
-}
-
-async function nextFrame(page) {
-    const now = await page.evaluate(() => window.camduel.framesProcessed);
-    await page.waitForFunction((n) => window.camduel.framesProcessed > n, {}, now);
-}
-
 const consoleNow = (page) => page.evaluate(() => window.camduel.console.slice());
 const offsetsNow = (page) => page.evaluate(() => {
     const s = window.camduel.state();
@@ -78,11 +63,11 @@ test('taps give the desktop\'s eyedropper lines; undo and reset by their buttons
         await desktop.goto(`${site.url}?lines`);
         await desktop.waitForFunction(() => window.camduel.ready && window.camduel.framesProcessed >= 3);
         await desktop.keyboard.press('Tab');
-        await nextFrame(desktop);
+        await h.nextFrame(desktop);
         const clicked = [];
         for (const c of tapCases) {
             const before = (await consoleNow(desktop)).length;
-            const at = await clientPointOfCameraPixel(desktop, c.camera);
+            const at = await h.clientPointOfCameraPixel(desktop, ...c.camera);
             await desktop.mouse.click(at.x, at.y, { button: buttonOf[c.player] });
             const lines = (await consoleNow(desktop)).slice(before);
             assert.equal(lines.length > 0, c.writes, `desktop window: ${c.name}: ${lines.join(' | ')}`);
@@ -98,17 +83,17 @@ test('taps give the desktop\'s eyedropper lines; undo and reset by their buttons
             await page.waitForFunction(() => window.camduel.ready && window.camduel.framesProcessed >= 3);
 
             // A tap in the game view picks nothing.
-            const patchAt = await clientPointOfCameraPixel(page, tapCases[0].camera);
+            const patchAt = await h.clientPointOfCameraPixel(page, ...tapCases[0].camera);
             await page.touchscreen.tap(patchAt.x, patchAt.y);
             assert.deepEqual(await consoleNow(page), [], `${layout.name}: a tap in the game view`);
 
             await page.tap('#calibrate-button');
             await page.waitForFunction(() => document.body.classList.contains('calibrating'));
-            await nextFrame(page);
+            await h.nextFrame(page);
             for (const [i, c] of tapCases.entries()) {
                 await page.tap(`#pick-${c.player}`);
                 const before = (await consoleNow(page)).length;
-                const at = await clientPointOfCameraPixel(page, c.camera);
+                const at = await h.clientPointOfCameraPixel(page, ...c.camera);
                 await page.touchscreen.tap(at.x, at.y);
                 const written = (await consoleNow(page)).slice(before);
                 assert.deepEqual({ lines: written, offsets: await offsetsNow(page) }, clicked[i],
@@ -122,17 +107,17 @@ test('taps give the desktop\'s eyedropper lines; undo and reset by their buttons
 
             // A tap on the backdrop widens red a long way; Undo takes it back.
             await page.tap('#pick-red');
-            await nextFrame(page);
+            await h.nextFrame(page);
             const kept = await page.evaluate(() => window.camduel.state().red);
-            const at = await clientPointOfCameraPixel(page, backdropPoint);
+            const at = await h.clientPointOfCameraPixel(page, ...backdropPoint);
             await page.touchscreen.tap(at.x, at.y);
-            await nextFrame(page);
+            await h.nextFrame(page);
             const widened = await page.evaluate(() => window.camduel.state().red);
             assert.notDeepEqual(widened.offsets, kept.offsets, `${layout.name}: the backdrop tap`);
             assert.ok(widened.maskPixels > kept.maskPixels + 10000, `${layout.name}: ${kept.maskPixels} -> ${widened.maskPixels}`);
             await page.tap('#undo-button');
             assert.deepEqual((await offsetsNow(page)).red, kept.offsets, `${layout.name}: undo`);
-            await nextFrame(page);
+            await h.nextFrame(page);
             assert.deepEqual(await page.evaluate(() => window.camduel.state().red), kept, `${layout.name}: the old mask`);
             await page.screenshot({ path: path.join(h.shotsDir, `touch-${layout.name}.png`) });
 
@@ -143,8 +128,8 @@ test('taps give the desktop\'s eyedropper lines; undo and reset by their buttons
 
             // A touch held and moved reads out the pixel under it, as hover
             // does, and picks nothing.
-            const from = await clientPointOfCameraPixel(page, [60, 150]);
-            const to = await clientPointOfCameraPixel(page, [60, 80]);
+            const from = await h.clientPointOfCameraPixel(page, 60, 150);
+            const to = await h.clientPointOfCameraPixel(page, 60, 80);
             const lines = (await consoleNow(page)).length;
             await page.touchscreen.touchStart(from.x, from.y);
             await page.touchscreen.touchMove(to.x, to.y);

@@ -19,23 +19,6 @@ const clickLines = ['redAdj[1]: 10', 'redAdj[2]: 105'];
 const undoLines = ['redAdj[1]: 0\tbluAdj[1]: 0', 'redAdj[2]: 0\tbluAdj[2]: 0'];
 const startOffsets = [0, 0, 0, 0, 0, 0];
 
-// The client position of the window pixel at the centre of camera pixel
-// (x, y): 3.2 window pixels per camera pixel in the 1024x768 picture, which
-// the page scales to its stage.
-async function clientPointOfCameraPixel(page, x, y) {
-    const windowX = Math.floor((x + 0.5) * 3.2), windowY = Math.floor((y + 0.5) * 3.2);
-    return page.evaluate((lx, ly) => {
-        const box = document.getElementById('picture').getBoundingClientRect();
-        return { x: box.left + (lx + 0.5) * box.width / 1024, y: box.top + (ly + 0.5) * box.height / 768 };
-    }, windowX, windowY);
-}
-
-// Waits for a frame stepped after this call.
-async function nextFrame(page) {
-    const now = await page.evaluate(() => window.camduel.framesProcessed);
-    await page.waitForFunction((n) => window.camduel.framesProcessed > n, {}, now);
-}
-
 test('u takes back an eyedropper pick: offsets, console lines and the mask', async () => {
     const camera = path.join(h.scratchDir('still'), 'still.y4m');
     h.writeY4m(camera, 320, 240, 10, (k, rgb) => paintDuel(0, rgb, 320, 240));
@@ -45,16 +28,16 @@ test('u takes back an eyedropper pick: offsets, console lines and the mask', asy
         const page = await h.openPage(browser, site, '?lines');
         await page.waitForFunction(() => window.camduel.framesProcessed >= 3);
         await page.keyboard.press('Tab');
-        await nextFrame(page);
+        await h.nextFrame(page);
         const before = await page.evaluate(() => window.camduel.state().red);
         assert.deepEqual(before.offsets, startOffsets);
 
-        const at = await clientPointOfCameraPixel(page, background.x, background.y);
+        const at = await h.clientPointOfCameraPixel(page, background.x, background.y);
         await page.mouse.move(at.x, at.y);
         const readOut = (await page.evaluate(() => window.camduel.texts())).find((l) => l.startsWith('pixel ('));
         await page.mouse.click(at.x, at.y, { button: 'left' });
         assert.deepEqual(await page.evaluate(() => window.camduel.console), clickLines, readOut);
-        await nextFrame(page);
+        await h.nextFrame(page);
         const widened = await page.evaluate(() => window.camduel.state().red);
         assert.deepEqual(widened.offsets, [0, 10, 105, 0, 0, 0]);
         assert.ok(widened.maskPixels > before.maskPixels + 10000, `${before.maskPixels} -> ${widened.maskPixels}`);
@@ -64,7 +47,7 @@ test('u takes back an eyedropper pick: offsets, console lines and the mask', asy
         const afterUndo = await page.evaluate(() => ({ console: window.camduel.console,
             offsets: window.camduel.state().red.offsets }));
         assert.deepEqual(afterUndo, { console: [...clickLines, ...undoLines], offsets: startOffsets });
-        await nextFrame(page);
+        await h.nextFrame(page);
         const undone = await page.evaluate(() => window.camduel.state().red);
         assert.deepEqual(undone, before);
         // Nothing left to take back.
