@@ -5,6 +5,7 @@
 #include <string>
 
 #include "tests/core/GameFixture.h"
+#include "tests/lib/EyedropperClicks.h"
 
 namespace {
 
@@ -35,9 +36,7 @@ TEST(ActionsTest, EachAdjustMovesOneOffsetAndPrintsIt) {
 }
 
 TEST(ActionsTest, ConsoleLines) {
-    const std::string allZero =
-        "redAdj[0]: 0\tbluAdj[0]: 0\nredAdj[1]: 0\tbluAdj[1]: 0\nredAdj[2]: 0\tbluAdj[2]: 0\n"
-        "redAdj[3]: 0\tbluAdj[3]: 0\nredAdj[4]: 0\tbluAdj[4]: 0\nredAdj[5]: 0\tbluAdj[5]: 0\n";
+    const std::string allZero = camduel::fixtures::allOffsetsZeroLines;
     struct Case {
         const char* name;
         Actions actions;

@@ -15,6 +15,7 @@
 #include "core/CalibrationPanel.h"
 #include "core/OffsetsText.h"
 #include "tests/core/GameFixture.h"
+#include "tests/lib/EyedropperClicks.h"
 
 using namespace calibration;
 using colour_rule::ColourRule;
@@ -488,9 +489,7 @@ TEST_F(CalibrationGame, PointerAndPicksDoNothingWithTheViewOff) {
 // The reset: with the view on it sets all twelve offsets to 0 and prints
 // them as printOffsets does; with the view off it does nothing.
 TEST_F(CalibrationGame, ResetSetsEveryOffsetToZeroOnlyWhileTheViewIsOn) {
-    const std::string allZero =
-        "redAdj[0]: 0\tbluAdj[0]: 0\nredAdj[1]: 0\tbluAdj[1]: 0\nredAdj[2]: 0\tbluAdj[2]: 0\n"
-        "redAdj[3]: 0\tbluAdj[3]: 0\nredAdj[4]: 0\tbluAdj[4]: 0\nredAdj[5]: 0\tbluAdj[5]: 0\n";
+    const std::string allZero = camduel::fixtures::allOffsetsZeroLines;
     struct Case {
         const char* name;
         bool viewOn;

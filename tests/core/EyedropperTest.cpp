@@ -11,20 +11,7 @@
 
 namespace {
 
-constexpr Colour kBackdrop{90, 140, 90};
-constexpr Colour kPatch{60, 110, 12};  // no rule passes it
-
 constexpr auto win = camduel::fixtures::windowPixelAt;
-
-Picture fixturePicture() {
-    Picture p;
-    p.fill(kBackdrop);
-    p.box(30, 50, 90, 60, kRed);
-    p.box(150, 30, 20, 20, kRed);
-    p.box(200, 100, 80, 70, kBlue);
-    p.box(200, 20, 20, 20, kPatch);
-    return p;
-}
 
 // The pick a click of the shared tables stands for: the left button's for
 // red, the right one's for blue; a middle click names no player and picks
@@ -37,7 +24,7 @@ InputResult pickFor(DuelGame& game, int glutButton, int windowX, int windowY) {
 
 TEST(Eyedropper, WidensThePickingPlayersRuleAndWritesLikeTheAdjusts) {
     DuelGame game;
-    game.step(fixturePicture().view());
+    game.step(eyedropperPicture().view());
     game.toggleCalibration();
 
     bool first = true;
@@ -56,7 +43,7 @@ TEST(Eyedropper, WidensThePickingPlayersRuleAndWritesLikeTheAdjusts) {
     }
 
     // With the next frame the patch is in the red mask.
-    game.step(fixturePicture().view());
+    game.step(eyedropperPicture().view());
     EXPECT_EQ(game.red().mask()[320 * 30 + 210], 255);
 }
 

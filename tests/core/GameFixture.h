@@ -79,6 +79,20 @@ struct Picture {
 
 constexpr Colour kRed{200, 30, 0};
 constexpr Colour kBlue{10, 40, 200};
+constexpr Colour kBackdrop{90, 140, 90};
+constexpr Colour kPatch{60, 110, 12};  // no rule passes it
+
+// The eyedropper's fixture picture (tests/lib/EyedropperClicks.h): backdrop,
+// a red box, a small red square, a blue box and a patch no rule passes.
+inline Picture eyedropperPicture() {
+    Picture p;
+    p.fill(kBackdrop);
+    p.box(30, 50, 90, 60, kRed);
+    p.box(150, 30, 20, 20, kRed);
+    p.box(200, 100, 80, 70, kBlue);
+    p.box(200, 20, 20, 20, kPatch);
+    return p;
+}
 
 inline std::vector<std::string> soundNames(const StepSounds& sounds) {
     std::vector<std::string> names;

@@ -16,18 +16,6 @@ namespace {
 
 constexpr auto win = camduel::fixtures::windowPixelAt;
 
-// The eyedropper's fixture picture (tests/lib/EyedropperClicks.h): backdrop,
-// a red box, a small red square, a blue box and a patch no rule passes.
-Picture fixturePicture() {
-    Picture p;
-    p.fill({90, 140, 90});
-    p.box(30, 50, 90, 60, kRed);
-    p.box(150, 30, 20, 20, kRed);
-    p.box(200, 100, 80, 70, kBlue);
-    p.box(200, 20, 20, 20, {60, 110, 12});
-    return p;
-}
-
 // Picks of the shared click table: on the patch for red (moves red 1, 2 and
 // 3), on the patch again (passes now: nothing moves), on the blue box for
 // blue (passes already), on the blue box's corner for blue (moves blue 0
@@ -58,7 +46,7 @@ std::string shown(const Snapshot& s) {
 // pass, so picks take from it.
 void setUp(DuelGame& game, const Offsets& red, const Offsets& blue, bool viewOn) {
     game.startWithOffsets(red, blue);
-    game.step(fixturePicture().view());
+    game.step(eyedropperPicture().view());
     if (viewOn) {
         game.toggleCalibration();
         game.scene(DisplayFacts{true, {}, 0.0});
@@ -207,7 +195,7 @@ TEST(Undo, NothingToUndoWritesNothingAndChangesNothing) {
         EXPECT_TRUE(sameBits(offsetsOf(game), was));
         EXPECT_EQ(game.calibrating(), twin.calibrating());
         EXPECT_EQ(frameJson(1, game, {}), frameJson(1, twin, {}));
-        const Picture picture = fixturePicture();
+        const Picture picture = eyedropperPicture();
         EXPECT_EQ(frameJson(2, game, soundNames(game.step(picture.view()))),
                   frameJson(2, twin, soundNames(twin.step(picture.view()))));
         EXPECT_EQ(game.red().mask(), twin.red().mask());
@@ -257,7 +245,7 @@ TEST(Undo, APickOnTheBackdropAndItsUndoGiveBackTheMask) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const Picture picture = fixturePicture();
+        const Picture picture = eyedropperPicture();
         DuelGame game;
         game.step(picture.view());
         game.toggleCalibration();

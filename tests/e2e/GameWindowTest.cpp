@@ -9,6 +9,7 @@
 #include "Process.h"
 #include "ProcessWindow.h"
 #include "camduel/DuelApp.h"
+#include "tests/lib/EyedropperClicks.h"
 
 namespace {
 
@@ -182,9 +183,7 @@ TEST(GameWindowTest, UnusableChosenCameraIsNamedAndTheGameRunsWithout) {
 // game starts at zeros; an empty value counts as not set.
 TEST(GameWindowTest, StartOffsetsFromTheEnvironment) {
     if (!haveDisplay()) GTEST_SKIP() << "needs an X display";
-    const std::string zeros =
-        "redAdj[0]: 0\tbluAdj[0]: 0\nredAdj[1]: 0\tbluAdj[1]: 0\nredAdj[2]: 0\tbluAdj[2]: 0\n"
-        "redAdj[3]: 0\tbluAdj[3]: 0\nredAdj[4]: 0\tbluAdj[4]: 0\nredAdj[5]: 0\tbluAdj[5]: 0\n";
+    const std::string zeros = camduel::fixtures::allOffsetsZeroLines;
     struct Case {
         const char* name;
         const char* value;

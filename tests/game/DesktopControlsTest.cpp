@@ -77,9 +77,7 @@ TEST(DesktopControls, AdjustKeysMoveTheirOffsetAndWriteIt) {
 // them: what each writes, whether it asks for the camera's settings, and the
 // game afterwards.
 TEST(DesktopControls, OtherKeysAndKeysOutsideTheTable) {
-    const std::string zeros =
-        "redAdj[0]: 0\tbluAdj[0]: 0\nredAdj[1]: 0\tbluAdj[1]: 0\nredAdj[2]: 0\tbluAdj[2]: 0\n"
-        "redAdj[3]: 0\tbluAdj[3]: 0\nredAdj[4]: 0\tbluAdj[4]: 0\nredAdj[5]: 0\tbluAdj[5]: 0\n";
+    const std::string zeros = camduel::fixtures::allOffsetsZeroLines;
     struct Case {
         const char* name;
         std::vector<int> before;

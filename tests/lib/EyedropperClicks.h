@@ -11,6 +11,12 @@
 
 namespace camduel::fixtures {
 
+// What printing all twelve offsets writes while every one is 0 (print and
+// reset write it so).
+inline const char* const allOffsetsZeroLines =
+    "redAdj[0]: 0\tbluAdj[0]: 0\nredAdj[1]: 0\tbluAdj[1]: 0\nredAdj[2]: 0\tbluAdj[2]: 0\n"
+    "redAdj[3]: 0\tbluAdj[3]: 0\nredAdj[4]: 0\tbluAdj[4]: 0\nredAdj[5]: 0\tbluAdj[5]: 0\n";
+
 // Window pixel at the centre of camera pixel c (3.2 window pixels each).
 inline int windowPixelAt(int c) { return static_cast<int>(std::floor((c + 0.5f) * 3.2f)); }
 
