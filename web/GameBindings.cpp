@@ -80,6 +80,9 @@ InputResult askCameraSettings(WebGame&) { return core::DuelGame::askCameraSettin
 void pointerMoved(WebGame& web, int x, int y) { web.game().pointerMoved(x, y); }
 void pointerExited(WebGame& web) { web.game().pointerExited(); }
 
+// How many blobs the player kept on the last frame (the page's seen state).
+int blobCount(WebGame& web, PlayerId player) { return static_cast<int>(web.game().player(player).blobs().size()); }
+
 // Read-outs for the tests: a player's offsets, and the mask its rule passed
 // on the last frame (one byte per pixel, 0 or 255).
 val offsets(WebGame& web, PlayerId player) { return jsArray(web.game().player(player).offsets()); }
@@ -142,6 +145,7 @@ EMSCRIPTEN_BINDINGS(game) {
         .function("askCameraSettings", &askCameraSettings)
         .function("pointerMoved", &pointerMoved)
         .function("pointerExited", &pointerExited)
+        .function("blobCount", &blobCount)
         .function("offsets", &offsets)
         .function("mask", &mask);
 }

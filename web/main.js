@@ -189,7 +189,7 @@ async function main() {
         stepTotal += api.stepMs;
         if (options.lines) api.lines.push(game.frameJson(api.framesProcessed));
         ++api.framesProcessed;
-        controls.frameStepped(() => game.frameJson(api.framesProcessed - 1));
+        controls.frameStepped((player) => game.blobCount(wasm.PlayerId[player]));
         api.stepMsMean = stepTotal / api.framesProcessed;
         for (const name of started) {
             if (!controls.soundMuted() && sounds.play(name)) ++api.soundsStarted;

@@ -105,8 +105,8 @@ export function startPageControls(options) {
         perform,
         isMirrored: () => mirror.on,
         soundMuted: () => muted,
-        // After a step: the frame's line on request, for the seen state.
-        frameStepped: (frameJson) => seen.frameStepped(frameJson),
+        // After a step: each player's blob count, for the seen state.
+        frameStepped: (blobCount) => seen.frameStepped(blobCount),
         // After a drawn scene: the calibration view's controls follow it.
         sceneDrawn: (scene, texts) => {
             const shown = scene.frontEndText.shown;

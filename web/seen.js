@@ -1,25 +1,18 @@
 // Whether each player's colour is seen now: the blob counts of the game's
-// last stepped frame (its JSON line), shown beside the picture. Read a few
-// times a second, not on every frame, as the line is built for the asking.
-
-const readEveryMs = 100;
+// last stepped frame, shown beside the picture. A badge changes only when
+// its count does.
 
 export class PlayersSeen {
     // `badges` maps 'red' and 'blue' to the elements that show them.
     constructor(badges) {
         this.badges = badges;
-        this.lastRead = -Infinity;
         this.shown = { red: null, blue: null };
     }
 
-    // After a step: frameJson() gives the frame's line when asked.
-    frameStepped(frameJson) {
-        const now = performance.now();
-        if (now - this.lastRead < readEveryMs) return;
-        this.lastRead = now;
-        const line = JSON.parse(frameJson());
-        this.show('red', line.redBlobs);
-        this.show('blue', line.blueBlobs);
+    // After a step: blobCount(player) gives the player's blobs on that frame.
+    frameStepped(blobCount) {
+        this.show('red', blobCount('red'));
+        this.show('blue', blobCount('blue'));
     }
 
     show(player, blobs) {
