@@ -159,6 +159,9 @@ export class VideoElementFrames {
                 if (!this.running) return;
                 if (this.firstPresented === null) this.firstPresented = metadata.presentedFrames;
                 this.delivered = metadata.presentedFrames - this.firstPresented + 1;
+                // On a busy machine the video drawn in the callback was seen
+                // to be the frame before the one presented: a frame whose
+                // pixels equal the last one's is not stepped again.
                 this.grabFrame();
                 video.requestVideoFrameCallback(onVideoFrame);
             };
@@ -174,16 +177,16 @@ export class VideoElementFrames {
                 this.delivered = quality ? quality.totalVideoFrames : this.delivered + 1;
                 // The count can move a moment before the picture does: a
                 // frame whose pixels equal the last one's is not stepped.
-                this.grabFrame(true);
+                this.grabFrame();
             }
             requestAnimationFrame(poll);
         };
         requestAnimationFrame(poll);
     }
 
-    // The frame at the video's own size, as RGBA bytes; with onlyChanged,
-    // nothing when its pixels equal the previous frame's.
-    grabFrame(onlyChanged = false) {
+    // The frame at the video's own size, as RGBA bytes; nothing when its
+    // pixels equal the previous frame's.
+    grabFrame() {
         const started = performance.now();
         const width = this.video.videoWidth, height = this.video.videoHeight;
         if (width === 0 || height === 0) return;
@@ -194,10 +197,8 @@ export class VideoElementFrames {
         }
         this.grabContext.drawImage(this.video, 0, 0, width, height);
         const rgba = this.grabContext.getImageData(0, 0, width, height).data;
-        if (onlyChanged) {
-            if (this.previous && samePixels(this.previous, rgba)) return;
-            this.previous = rgba;
-        }
+        if (this.previous && samePixels(this.previous, rgba)) return;
+        this.previous = rgba;
         this.onFrame(rgba, width, height, this.delivered, performance.now() - started);
     }
 }
