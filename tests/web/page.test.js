@@ -32,6 +32,13 @@ test('Tab shows the calibration view; hover reads out the pixel; clicks pick col
     // must be mapped back to the picture's pixels.
     await page.setViewport({ width: 900, height: 640 });
     await page.waitForFunction(() => window.camduel.framesProcessed >= 3);
+    // The refit follows the stage's resize observer, which a busy machine
+    // may run a few frames after the viewport changed.
+    await page.waitForFunction(() => {
+        const picture = document.getElementById('picture').getBoundingClientRect();
+        const stage = document.getElementById('stage').getBoundingClientRect();
+        return picture.height <= stage.height + 0.5 && picture.width <= stage.width + 0.5;
+    }, { timeout: 10000 });
     // Scaled to the space below the bar, 4:3, centred.
     const fit = await page.evaluate(() => {
         const picture = document.getElementById('picture').getBoundingClientRect();
