@@ -1,8 +1,10 @@
 // Draws the game's scene, as the module hands it over (the value objects
-// declared in web/SceneFormat.cpp, read here by name), on the logical-size
-// 2D canvas: the camera area magnified, filled outlines under the even-odd
-// rule, lines, then the window's rectangles and texts in window pixels, and
-// the page's own lines where the scene leaves room for them.
+// declared in web/SceneFormat.cpp, read here by name, or a copy of them), on
+// the logical-size 2D canvas: the camera area magnified, filled outlines
+// under the even-odd rule, lines, then the window's rectangles and texts in
+// window pixels, and the page's own lines where the scene leaves room for
+// them. Runs in the page or in a worker on an OffscreenCanvas: nothing here
+// touches the document.
 
 // The panel's 8x13 font: the tops of the glyphs sit 10 pixels above the
 // baseline, and a line's y is the top of its glyphs.
@@ -13,16 +15,30 @@ function cssColour(colour) {
     return `#${(colour >>> 0).toString(16).padStart(6, '0')}`;
 }
 
+// The text lines a drawing of `scene` shows, the page's own included, in the
+// order they are drawn.
+export function sceneTexts(scene, pageLines) {
+    const texts = scene.texts.map(({ text }) => text);
+    if (scene.frontEndText.shown) texts.push(...pageLines);
+    return texts;
+}
+
+// A small canvas for the camera picture: in a worker there is no document.
+function smallCanvas() {
+    return typeof OffscreenCanvas === 'function' ? new OffscreenCanvas(1, 1) : document.createElement('canvas');
+}
+
 export class SceneDrawer {
-    // `picture` is { width, height }, the logical picture's size; `pointStride`
-    // the floats per outline point.
+    // `canvas` is the page's canvas or an OffscreenCanvas; `picture` is
+    // { width, height }, the logical picture's size; `pointStride` the
+    // floats per outline point.
     constructor(canvas, picture, pointStride) {
         this.canvas = canvas;
         this.context = canvas.getContext('2d');
         this.size = picture;
         this.pointStride = pointStride;
         // The camera picture at its own size, magnified by drawImage.
-        this.picture = document.createElement('canvas');
+        this.picture = smallCanvas();
         this.pictureVersion = -1;
         this.lastTexts = [];  // the text lines drawn last, the page's own included
         this.mirrored = false;  // the camera area flipped left to right (display only)
@@ -36,7 +52,6 @@ export class SceneDrawer {
         ctx.setTransform(1, 0, 0, 1, 0, 0);
         ctx.fillStyle = cssColour(scene.backgroundColour);
         ctx.fillRect(0, 0, this.size.width, this.size.height);
-        this.canvas.dataset.background = cssColour(scene.backgroundColour);
 
         // The camera area, flipped about the window's width when mirrored;
         // the window's rectangles and texts below are never flipped.
@@ -75,11 +90,9 @@ export class SceneDrawer {
         ctx.font = textFont;
         ctx.textBaseline = 'alphabetic';
         ctx.textAlign = 'left';
-        const texts = [];
         for (const { text, x, y, colour } of scene.texts) {
             ctx.fillStyle = cssColour(colour);
             ctx.fillText(text, x, y + textAscent);
-            texts.push(text);
         }
         const place = scene.frontEndText;
         if (place.shown) {
@@ -87,11 +100,10 @@ export class SceneDrawer {
             ctx.textAlign = 'right';
             pageLines.forEach((line, row) => {
                 ctx.fillText(line, place.right, place.top + place.lineHeight * row + textAscent);
-                texts.push(line);
             });
             ctx.textAlign = 'left';
         }
-        this.lastTexts = texts;
+        this.lastTexts = sceneTexts(scene, pageLines);
     }
 
     fillRects(rects) {

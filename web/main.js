@@ -4,7 +4,8 @@
 // test interface window.camduel up to date.
 
 import { cameraSearch, readOptions } from './options.js';
-import { SceneDrawer, fitCanvas } from './draw.js';
+import { fitCanvas } from './draw.js';
+import { SceneCanvas } from './scene-canvas.js';
 import { listenToInput } from './input.js';
 import { startPageControls } from './page-controls.js';
 import { panelWords } from './controls.js';
@@ -56,6 +57,7 @@ const api = {
     stepMsMean: 0,        // the mean over all processed frames
     grabMs: 0,            // the last camera frame's grab: from its arrival to its pixels in hand (grab.js)
     drawMs: 0,            // the last redraw of the scene
+    drawPath: 'none',     // where the scene is drawn: 'worker' (an OffscreenCanvas) or 'page'
     grabPath: 'none',     // how camera frames are read: 'track' (the frames copied out) or 'video' (a canvas)
     framesProcessed: 0,
     soundOn: false,       // the sounds are loaded and play (after the first click or key)
@@ -66,7 +68,7 @@ const api = {
     deliveredRecorded: [],  // with record and a camera: each as delivered, { rgba, width, height }
     frame: null,          // (i) => with record: processed frame i as a PNG data URL
     deliveredFrame: null, // (i) => with record and a camera: frame i as delivered, before resampling
-    snapshot: null,       // () => the canvas at the logical size as a PNG data URL, drawn now
+    snapshot: null,       // () => Promise of the canvas at the logical size as a PNG data URL, drawn now
     texts: null,          // () => the text lines of the picture, drawn now
     state: null,          // () => per player: offsets, mask pixels and a digest of the mask
     wasmMemoryBytes: null,  // () => the size of the module's memory
@@ -162,7 +164,8 @@ async function main() {
     };
     const sounds = new GameSounds(wasm.soundFiles(), showSound);
     showSound(sounds.state, '');
-    const drawer = new SceneDrawer(canvas, picture, wasm.pointStride);
+    const drawer = new SceneCanvas(canvas, picture, wasm.pointStride, (message) => fail(message, false));
+    api.drawPath = drawer.inWorker ? 'worker' : 'page';
     let camera = null;
     let deliveredWidth = 0, deliveredHeight = 0;
     let stepTotal = 0;
@@ -267,19 +270,19 @@ async function main() {
     // Display passes: the scene drawn once per animation frame, the rate
     // smoothed for the calibration panel.
     let passesPerSecond = 0, lastPass = null;
-    const drawNow = () => {
+    const drawNow = (snapshot = false) => {
         const device = camera ? camera.label : 'demo';
         const fps = camera ? camera.framesPerSecond : demoFramesPerSecond;
         game.setDisplayFacts(device, deliveredWidth, deliveredHeight, fps, passesPerSecond);
         // Two short lines: the camera line they sit beside keeps its left half.
         const pageLines = [`page: step ${api.stepMs.toFixed(2)} ms, mean ${api.stepMsMean.toFixed(2)} ms`,
             `page: grab ${api.grabMs.toFixed(2)} ms, draw ${api.drawMs.toFixed(2)} ms`];
-        const start = performance.now();
         const scene = game.scene();
-        drawer.draw(scene, pageLines);
-        api.drawMs = performance.now() - start;
+        const drawn = drawer.draw(scene, pageLines, snapshot);
+        api.drawMs = drawer.drawMs;
         controls.sceneDrawn(scene, drawer.lastTexts);
         sceneChanged = false;
+        return drawn;
     };
     const onPass = (now) => {
         if (lastPass !== null && now > lastPass) {
@@ -290,10 +293,7 @@ async function main() {
         if (sceneChanged) drawNow();
         requestAnimationFrame(onPass);
     };
-    api.snapshot = () => {
-        drawNow();
-        return canvas.toDataURL('image/png');
-    };
+    api.snapshot = () => drawNow(true);
     api.texts = () => {
         drawNow();
         return drawer.lastTexts;

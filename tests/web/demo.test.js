@@ -45,7 +45,16 @@ const snapshotFrame = 140;
 const maxDifferingShare = 0.002;
 const colourTolerance = 64;
 
-test('the canvas at demo frame 140 matches the desktop window', async (t) => {
+// Where the scene is drawn: in a worker on the canvas handed over, and in
+// the page where a browser cannot hand its canvas over.
+const drawCases = [
+    { name: 'worker', prepare: null },
+    { name: 'page', prepare: (page) => page.evaluateOnNewDocument(() => {
+        delete HTMLCanvasElement.prototype.transferControlToOffscreen;
+    }) },
+];
+
+test('the canvas at demo frame 140 matches the desktop window, drawn in a worker or in the page', async (t) => {
     if (!process.env.DISPLAY) {
         t.skip('no X display for the desktop window');
         return;
@@ -53,23 +62,26 @@ test('the canvas at demo frame 140 matches the desktop window', async (t) => {
     const dir = h.scratchDir('snapshot');
     const desktopFile = path.join(dir, 'desktop.png');
     h.desktopDemoSnapshot(snapshotFrame, desktopFile);
-    const page = await h.openPage(shared.browser, shared.site, `?demo&frames=${snapshotFrame + 1}`);
-    await h.waitUntilDone(page);
-    const canvasShot = await page.evaluate(() => window.camduel.snapshot());
-    h.writeDataUrl(canvasShot, path.join(h.shotsDir, 'web-demo-140.png'));
-    const compared = await h.countDifferentPixels(page, canvasShot, h.fileDataUrl(desktopFile), colourTolerance);
-    assert.equal(compared.total, 1024 * 768, JSON.stringify(compared));
-    console.log(`demo frame ${snapshotFrame}: ${compared.differing} of ${compared.total} pixels differ by more than ` +
-        `${colourTolerance} (${(100 * compared.differing / compared.total).toFixed(3)} %)`);
-    assert.ok(compared.differing <= maxDifferingShare * compared.total, `${compared.differing} pixels differ`);
+    for (const c of drawCases) {
+        const page = await h.openPage(shared.browser, shared.site, `?demo&frames=${snapshotFrame + 1}`, c.prepare);
+        await h.waitUntilDone(page);
+        assert.equal(await page.evaluate(() => window.camduel.drawPath), c.name);
+        const canvasShot = await page.evaluate(() => window.camduel.snapshot());
+        h.writeDataUrl(canvasShot, path.join(h.shotsDir, `web-demo-140-${c.name}.png`));
+        const compared = await h.countDifferentPixels(page, canvasShot, h.fileDataUrl(desktopFile), colourTolerance);
+        assert.equal(compared.total, 1024 * 768, JSON.stringify(compared));
+        console.log(`demo frame ${snapshotFrame} drawn in the ${c.name}: ${compared.differing} of ${compared.total} ` +
+            `pixels differ by more than ${colourTolerance} (${(100 * compared.differing / compared.total).toFixed(3)} %)`);
+        assert.ok(compared.differing <= maxDifferingShare * compared.total, `${c.name}: ${compared.differing} differ`);
 
-    // The check tells pictures apart: a later frame's canvas fails it.
-    const later = await h.openPage(shared.browser, shared.site, `?demo&frames=${snapshotFrame + 11}`);
-    await h.waitUntilDone(later);
-    const laterShot = await later.evaluate(() => window.camduel.snapshot());
-    const wrong = await h.countDifferentPixels(page, laterShot, h.fileDataUrl(desktopFile), colourTolerance);
-    console.log(`demo frame ${snapshotFrame + 10} against the desktop's frame ${snapshotFrame}: ${wrong.differing} differ`);
-    assert.ok(wrong.differing > maxDifferingShare * wrong.total, `frame ${snapshotFrame + 10}: ${wrong.differing}`);
-    await later.close();
-    await page.close();
+        // The check tells pictures apart: a later frame's canvas fails it.
+        const later = await h.openPage(shared.browser, shared.site, `?demo&frames=${snapshotFrame + 11}`, c.prepare);
+        await h.waitUntilDone(later);
+        const laterShot = await later.evaluate(() => window.camduel.snapshot());
+        const wrong = await h.countDifferentPixels(page, laterShot, h.fileDataUrl(desktopFile), colourTolerance);
+        console.log(`demo frame ${snapshotFrame + 10} against the desktop's frame ${snapshotFrame}: ${wrong.differing} differ`);
+        assert.ok(wrong.differing > maxDifferingShare * wrong.total, `frame ${snapshotFrame + 10}: ${wrong.differing}`);
+        await later.close();
+        await page.close();
+    }
 });

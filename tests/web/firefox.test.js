@@ -40,8 +40,9 @@ test('firefox: frames of its fake camera are processed', async () => {
     await h.waitUntilDone(page);
     const state = await page.evaluate(() => ({ error: window.camduel.error, lines: window.camduel.lines,
         delivered: window.camduel.framesDelivered, stepMs: window.camduel.stepMsMean,
-        grabPath: window.camduel.grabPath }));
+        grabPath: window.camduel.grabPath, drawPath: window.camduel.drawPath }));
     assert.equal(state.error, null);
+    assert.equal(state.drawPath, 'worker', 'firefox draws the scene in a worker');
     assert.equal(state.lines.length, cameraFrames);
     state.lines.forEach((line, i) => assert.equal(JSON.parse(line).frame, i));
     fs.appendFileSync(path.join(h.shotsDir, 'web-figures.txt'),
