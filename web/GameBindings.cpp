@@ -1,8 +1,9 @@
 // What the module shows the page's scripts (embind): the Game class (frame
-// buffers, steps, the scene, the game's actions and a few read-outs of its
-// state for the tests), the players and offset steps by name, an action's
-// result, the panel's words as the page gives them, and the sizes and sound
-// files the page needs, so the scripts hold no copies of them.
+// buffers for RGBA and YUV frames, steps, the scene, the game's actions and a
+// few read-outs of its state for the tests), the players, YUV layouts and
+// offset steps by name, an action's result, the panel's words as the page
+// gives them, and the sizes and sound files the page needs, so the scripts
+// hold no copies of them.
 
 #include <emscripten/bind.h>
 
@@ -55,6 +56,21 @@ val deliveredPixels(WebGame& web, int width, int height) {
     return byteView(pixels, static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
 }
 
+// The buffer for a delivered YUV frame of `size` bytes, or null for none.
+val deliveredBytes(WebGame& web, int size) {
+    const std::uint8_t* bytes = web.deliveredBytes(size);
+    if (bytes == nullptr) return val::null();
+    return byteView(bytes, static_cast<std::size_t>(size));
+}
+
+// For NV12 the u pair places the interleaved U V plane and the v pair is
+// ignored.
+bool resampleYuv(WebGame& web, core::YuvLayout layout, int width, int height, bool fullRange, int yOffset, int yStride,
+                 int uOffset, int uStride, int vOffset, int vStride) {
+    return web.resampleDeliveredYuv(layout, width, height, fullRange,
+                                    {yOffset, yStride, uOffset, uStride, vOffset, vStride});
+}
+
 val framePixels(WebGame& web) { return byteView(web.framePixels(), WebGame::frameBytes); }
 
 // The file names of the sounds the step started, in order.
@@ -105,6 +121,9 @@ EMSCRIPTEN_BINDINGS(game) {
 
     enum_<PlayerId> players("PlayerId");
     for (PlayerId id : core::playerIds) players.value(core::traitsOf(id).name, id);
+    // Named as the browser's VideoFrame.format names them, so the page can
+    // look a frame's format up directly.
+    enum_<core::YuvLayout>("YuvLayout").value("I420", core::YuvLayout::i420).value("NV12", core::YuvLayout::nv12);
     enum_<OffsetStep>("OffsetStep").value("raise", OffsetStep::raise).value("lower", OffsetStep::lower);
 
     value_object<InputResult>("InputResult")
@@ -128,6 +147,8 @@ EMSCRIPTEN_BINDINGS(game) {
         .constructor<>()
         .function("deliveredPixels", &deliveredPixels)
         .function("resample", &WebGame::resampleDelivered)
+        .function("deliveredBytes", &deliveredBytes)
+        .function("resampleYuv", &resampleYuv)
         .function("framePixels", &framePixels)
         .function("drawDemoFrame", &WebGame::drawDemoFrame)
         .function("step", &step)

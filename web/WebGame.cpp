@@ -1,5 +1,7 @@
 #include "web/WebGame.h"
 
+#include <optional>
+
 #include "core/DemoDuel.h"
 #include "core/FrameJson.h"
 #include "core/OffsetsText.h"
@@ -18,6 +20,19 @@ bool WebGame::resampleDelivered() {
     const core::FrameView view{delivered.data(), deliveredWidth, deliveredHeight,
                                static_cast<std::ptrdiff_t>(deliveredWidth) * 4, core::PixelFormat::rgba};
     return resampler.resample(view, frame.data());
+}
+
+std::uint8_t* WebGame::deliveredBytes(int size) {
+    if (size < 1) return nullptr;
+    deliveredYuv.resize(static_cast<std::size_t>(size));
+    return deliveredYuv.data();
+}
+
+bool WebGame::resampleDeliveredYuv(core::YuvLayout layout, int width, int height, bool fullRange,
+                                   const core::YuvPlacement& placement) {
+    const std::optional<core::YuvFrameView> view =
+        core::yuvViewInBuffer(deliveredYuv.data(), deliveredYuv.size(), layout, width, height, fullRange, placement);
+    return view && resampler.resample(*view, frame.data());
 }
 
 void WebGame::drawDemoFrame(int k) { core::drawDemoFrame(k, frame.data()); }

@@ -1,15 +1,17 @@
 #pragma once
 
 // The page's game: one DuelGame with the buffers the page fills (a frame as
-// the camera delivered it, the 320x240 frame the next step processes), the
-// resampling between them, the demo duel's frames and what the page knows
-// about the camera and the display passes.
+// the camera delivered it, as RGBA pixels or as its own YUV planes, and the
+// 320x240 frame the next step processes), the resampling between them, the
+// demo duel's frames and what the page knows about the camera and the
+// display passes.
 //
 // Provides: WebGame.
 // Relies on: the core alone (DuelGame, Resample, DemoDuel, FrameJson,
 // OffsetsText).
 // Limits: one page thread calls everything; buffers handed out stay where
-// they are until the next call that resizes them.
+// they are until the next call that resizes them. The RGBA and the YUV
+// frames have a buffer each, so the page can use either way for any frame.
 
 #include <cstdint>
 #include <string>
@@ -30,6 +32,15 @@ public:
     // The delivered frame resampled into the 320x240 frame as the desktop's
     // grabber does it; false when there is no frame to read.
     bool resampleDelivered();
+    // Room for a delivered frame of `size` bytes in the camera's own YUV
+    // layout, its planes wherever the browser put them; null for no bytes.
+    std::uint8_t* deliveredBytes(int size);
+    // That frame resampled into the 320x240 frame, its planes read at the
+    // placement's byte offsets; false, and nothing written, when a plane's
+    // rows would lie outside the delivered bytes (the placement comes from
+    // the browser) or the frame cannot be read.
+    bool resampleDeliveredYuv(core::YuvLayout layout, int width, int height, bool fullRange,
+                              const core::YuvPlacement& placement);
     // The 320x240 RGB frame the next step processes (and the last one stepped).
     std::uint8_t* framePixels() { return frame.data(); }
     // The demo duel's frame k into the 320x240 frame.
@@ -58,6 +69,7 @@ private:
     std::vector<std::uint8_t> delivered;
     int deliveredWidth = 0;
     int deliveredHeight = 0;
+    std::vector<std::uint8_t> deliveredYuv;
     std::vector<std::uint8_t> frame = std::vector<std::uint8_t>(frameBytes, 0);
     core::StepSounds lastSounds;
     core::DisplayFacts facts;
