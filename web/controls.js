@@ -49,15 +49,28 @@ export function buttonAction(button, x, y) {
 }
 
 // The panel's words for these controls, as the game's PanelWords takes them:
-// per-player lists indexed by playerIndex(name).
-export function panelWords(playerIndex) {
+// per-player lists indexed by playerIndex(name). On a touch screen
+// (`touch.on`) they name the page's buttons and taps instead of keys and
+// mouse buttons, a tap picking for `touch.chosen`.
+export function panelWords(playerIndex, touch = { on: false, chosen: 'red' }) {
     const words = { raiseControl: [], lowerControl: [], controlsLine: [],
         pickHint: '; left click widens red, right click blue',
         pointHint: 'point at the picture to read a pixel; Tab returns to the game',
         startBefore: 'to start with these offsets: ?offsets=',
         startAfter: `; press ${resetKey} to reset them all` };
+    if (touch.on) {
+        words.pickHint = `; a tap widens ${touch.chosen} (the Red and Blue buttons choose)`;
+        words.pointHint = 'hold and move a finger to read a pixel; Calibrate returns to the game';
+        words.startAfter = '; Reset sets them all to 0';
+    }
     for (const [player, keys] of Object.entries(adjustKeys)) {
         const i = playerIndex(player);
+        if (touch.on) {
+            words.raiseControl[i] = keys.raise.map((key, k) => `${player} ${k} +`);
+            words.lowerControl[i] = keys.lower.map((key, k) => `${player} ${k} -`);
+            words.controlsLine[i] = `the ${player} offsets' + and - buttons move each by 5`;
+            continue;
+        }
         words.raiseControl[i] = keys.raise.map((key) => `'${key}'`);
         words.lowerControl[i] = keys.lower.map((key) => `'${key}'`);
         words.controlsLine[i] = `keys ${keys.raise.join(' ')} up, ${keys.lower.join(' ')} down`;

@@ -6,7 +6,7 @@
 import { cameraSearch, readOptions } from './options.js';
 import { fitCanvas } from './draw.js';
 import { SceneCanvas } from './scene-canvas.js';
-import { listenToInput } from './input.js';
+import { listenToInput, returnKeysAfterPointerPresses } from './input.js';
 import { startPageControls } from './page-controls.js';
 import { panelWords } from './controls.js';
 import { GameSounds, SoundState } from './sound.js';
@@ -119,7 +119,8 @@ async function main() {
     const picture = { width: wasm.windowWidth, height: wasm.windowHeight };
     canvas.width = picture.width;
     canvas.height = picture.height;
-    game.setPanelWords(panelWords((player) => wasm.PlayerId[player].value));
+    const playerIndex = (player) => wasm.PlayerId[player].value;
+    game.setPanelWords(panelWords(playerIndex));
 
     const options = readOptions(window.location.search);
     keepAllLines = options.lines;
@@ -332,6 +333,10 @@ async function main() {
     // The page's buttons, editor, touch, preview and mirror around the picture.
     const controls = startPageControls({ stage, canvas, picture, drawer, demo: options.demo, perform, sounds,
         enableSound, offsetsOf: (player) => game.offsets(wasm.PlayerId[player]),
+        setPanelWords: (touch) => {
+            game.setPanelWords(panelWords(playerIndex, touch));
+            sceneChanged = true;
+        },
         pointerMoved: (x, y) => {
             game.pointerMoved(x, y);
             sceneChanged = true;
@@ -351,6 +356,7 @@ async function main() {
         },
     });
     for (const gesture of ['pointerdown', 'click', 'keydown', 'touchend']) document.addEventListener(gesture, enableSound);
+    returnKeysAfterPointerPresses(document.body);
 
     requestAnimationFrame(onPass);
     api.ready = true;

@@ -22,6 +22,7 @@ function demoSearch(search) {
 }
 
 // options: { stage, canvas, picture, drawer, demo (the demo plays),
+//   setPanelWords(touch) (the panel's words for controls.js's panelWords),
 //   perform(action) (a game action, its console lines written),
 //   offsetsOf(player), sounds (GameSounds), enableSound(), pointerMoved(x, y),
 //   redraw() (the scene is to be drawn again) }.
@@ -48,8 +49,22 @@ export function startPageControls(options) {
     });
     element('mirror-button').addEventListener('click', () => mirror.set(!mirror.on));
 
+    // The panel names taps and the page's buttons on a touch screen: one
+    // whose main pointer is a finger, or any once it was touched.
+    let touchScreen = window.matchMedia('(pointer: coarse)').matches;
+    const nameTouchControls = () => {
+        if (touchScreen) options.setPanelWords({ on: true, chosen });
+    };
+    stage.addEventListener('touchstart', () => {
+        if (touchScreen) return;
+        touchScreen = true;
+        nameTouchControls();
+    }, { passive: true });
+    nameTouchControls();
+
     const choose = (player) => {
         chosen = player;
+        nameTouchControls();
         for (const p of ['red', 'blue']) element(`pick-${p}`).setAttribute('aria-pressed', String(p === player));
         element('status').textContent = `A tap in the calibration view picks ${player}.`;
     };

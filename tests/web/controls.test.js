@@ -91,3 +91,42 @@ test('chromium: the Sound button mutes and unmutes the game\'s sounds', async ()
         site.close();
     }
 });
+
+// Keyboard focus: from the game, Shift+Tab reaches the first control; with
+// a control focused Tab moves the focus (the view stays as it was), Enter
+// presses it and Escape gives the keys back to the game, where Tab is the
+// calibration key again; a control pressed with the mouse hands the keys
+// straight back.
+for (const browserName of ['chromium', 'firefox']) {
+    test(`${browserName}: the keyboard reaches the controls and comes back to the game`, async () => {
+        const site = await h.serveSite();
+        const browser = browserName === 'chromium' ? await h.launchChromium() : await h.launchFirefox();
+        try {
+            const page = await h.openPage(browser, site, '?demo&frames=5');
+            const now = () => page.evaluate(() => ({ focused: document.activeElement.id || document.activeElement.tagName,
+                calibrating: document.body.classList.contains('calibrating'), lines: window.camduel.console.length }));
+            const steps = [
+                { keys: [['Shift', 'Tab']], want: { focused: 'calibrate-button', calibrating: false, lines: 0 } },
+                { keys: [['Tab']], want: { focused: 'pick-red', calibrating: false, lines: 0 } },
+                { keys: [['Shift', 'Tab'], ['Enter']], want: { focused: 'calibrate-button', calibrating: true, lines: 0 } },
+                { keys: [['Escape']], want: { focused: 'BODY', calibrating: true, lines: 0 } },
+                { keys: [['Tab']], want: { focused: 'BODY', calibrating: false, lines: 0 } },
+                { click: '#print-button', keys: [['Tab']], want: { focused: 'BODY', calibrating: true, lines: 6 } },
+            ];
+            for (const [i, step] of steps.entries()) {
+                if (step.click) await page.click(step.click);
+                for (const chord of step.keys) {
+                    for (const key of chord) await page.keyboard.down(key);
+                    for (const key of chord.slice().reverse()) await page.keyboard.up(key);
+                }
+                await page.waitForFunction((want) => document.body.classList.contains('calibrating') === want.calibrating,
+                    { timeout: 5000 }, step.want).catch(() => {});
+                assert.deepEqual(await now(), step.want, `${browserName}: step ${i}: ${JSON.stringify(step)}`);
+            }
+            await page.close();
+        } finally {
+            await browser.close();
+            site.close();
+        }
+    });
+}

@@ -90,6 +90,12 @@ test('taps give the desktop\'s eyedropper lines; undo and reset by their buttons
             await page.tap('#calibrate-button');
             await page.waitForFunction(() => document.body.classList.contains('calibrating'));
             await h.nextFrame(page);
+            // The panel names the buttons and taps, not keys.
+            const panel = await page.evaluate(() => window.camduel.texts());
+            assert.ok(panel.includes('hold and move a finger to read a pixel; Calibrate returns to the game'),
+                `${layout.name}: ${panel.join(' | ')}`);
+            assert.ok(panel.includes('the red offsets\' + and - buttons move each by 5'), `${layout.name}: ${panel.join(' | ')}`);
+            assert.deepEqual(panel.filter((l) => /keys [0-9a-z]|Tab|press 0/.test(l)), [], `${layout.name}: key words`);
             for (const [i, c] of tapCases.entries()) {
                 await page.tap(`#pick-${c.player}`);
                 const before = (await consoleNow(page)).length;
@@ -135,7 +141,8 @@ test('taps give the desktop\'s eyedropper lines; undo and reset by their buttons
             await page.touchscreen.touchMove(to.x, to.y);
             const readOut = (await page.evaluate(() => window.camduel.texts())).filter((l) => l.startsWith('pixel ('));
             await page.touchscreen.touchEnd();
-            assert.ok(readOut.some((l) => l.startsWith('pixel (60, 80)')), `${layout.name}: ${readOut.join(' | ')}`);
+            assert.ok(readOut.some((l) => l.startsWith('pixel (60, 80)') &&
+                l.endsWith('; a tap widens red (the Red and Blue buttons choose)')), `${layout.name}: ${readOut.join(' | ')}`);
             assert.equal((await consoleNow(page)).length, lines, `${layout.name}: a moved touch picks nothing`);
             await page.close();
         }
