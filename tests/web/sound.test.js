@@ -69,3 +69,48 @@ for (const { name, browser: launched, audioRuns } of browserCases) {
         }
     });
 }
+
+// A browser that keeps the audio suspended after the first gesture (as
+// some do until the page has been used a little): every resume() of the
+// first click is refused, the sound stays off with its note, and the next
+// gesture's resume() starts it.
+test('chromium: sound still suspended after a click comes on with the next one', async () => {
+    const served = await h.serveSite();
+    const page = await h.openPage(chromium, served, '?demo&frames=900', (p) => p.evaluateOnNewDocument(() => {
+        // The context made by the first click starts suspended, and resume()
+        // is refused until the test allows it.
+        window.resumesHeldBack = 0;
+        window.allowResume = false;
+        const Original = window.AudioContext;
+        window.AudioContext = class HeldBack extends Original {
+            constructor(...args) {
+                super(...args);
+                super.suspend();
+            }
+
+            resume() {
+                if (!window.allowResume) {
+                    ++window.resumesHeldBack;
+                    return this.suspend();
+                }
+                return super.resume();
+            }
+        };
+    }));
+    try {
+        await page.mouse.click(5, 5);
+        // The files load; the context stays suspended.
+        await page.waitForFunction(() => window.resumesHeldBack > 0, { timeout: 10000 });
+        await new Promise((resolve) => setTimeout(resolve, 1000));
+        assert.deepEqual(await soundState(page), { state: 'not allowed yet', on: false,
+            note: 'Sound off: not allowed yet (click, tap or press a key).' });
+        await page.evaluate(() => { window.allowResume = true; });
+        await page.keyboard.press('[');
+        await page.waitForFunction(() => window.camduel.soundOn, { timeout: 10000 });
+        await page.waitForFunction(() => window.camduel.soundsStarted > 0, { timeout: 30000 });
+        assert.deepEqual(await soundState(page), { state: 'on', on: true, note: null });
+    } finally {
+        await page.close();
+        served.close();
+    }
+});
