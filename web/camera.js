@@ -23,12 +23,14 @@ export function cameraProblem(error) {
 }
 
 export class Camera {
-    // onFrame(rgba, width, height, delivered, grabMs) for each new frame
-    // (see grab.js), delivered counting the camera's frames so far; onStopped(message)
-    // once when the camera cannot be opened or stops. `frameSize` is
-    // { width, height }, the size the game processes.
-    constructor(frameSize, onFrame, onStopped) {
+    // onFrame(frame) for each new frame, its pixels copied into `target`
+    // (see grab.js); onStopped(message) once when the camera cannot be
+    // opened or stops. `frameSize` is { width, height }, the size the game
+    // processes; with keepRgba each frame also comes as RGBA.
+    constructor(frameSize, target, onFrame, onStopped, keepRgba = false) {
         this.frameSize = frameSize;
+        this.target = target;
+        this.keepRgba = keepRgba;
         this.onFrame = onFrame;
         this.onStopped = onStopped;
         this.video = document.createElement('video');
@@ -126,14 +128,14 @@ export class Camera {
         return track ? track.getSettings().frameRate || 0 : 0;
     }
 
-    // The track's own frames copied out as RGBX where the browser can,
+    // The track's own frames copied out where the browser can,
     // else the playing video drawn on a canvas.
     watchFrames() {
         const track = this.stream.getVideoTracks()[0];
         const useVideo = () => {
             if (!this.running) return;
             this.grabPath = 'video';
-            this.frames = new VideoElementFrames(this.video, this.onFrame);
+            this.frames = new VideoElementFrames(this.video, this.target, this.onFrame);
             this.frames.start();
         };
         if (!trackFramesAvailable()) {
@@ -141,7 +143,8 @@ export class Camera {
             return;
         }
         this.grabPath = 'track';
-        this.frames = new TrackFrames(track, this.onFrame, () => this.stopped('The camera stopped.'), useVideo);
+        this.frames = new TrackFrames(track, this.target, this.onFrame, () => this.stopped('The camera stopped.'),
+            useVideo, this.keepRgba);
         this.frames.start();
     }
 }

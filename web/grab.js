@@ -1,14 +1,20 @@
-// Ways of getting a camera frame's pixels as RGBA bytes at the camera's own
-// size, one call of onFrame(rgba, width, height, delivered, grabMs) per new
-// frame, `delivered` counting the camera's frames so far and grabMs the
-// time from the frame's arrival to its pixels in hand:
+// Ways of getting a camera frame's pixels, at the camera's own size, into
+// the game's buffers (`target`: rgba(width, height) and bytes(size) give
+// views of the module's memory to copy into), one call of onFrame(frame)
+// per new frame. `frame` is { layout, width, height, delivered, grabMs,
+// fullRange, planes, rgba }: layout 'RGBA' (the pixels in target.rgba) or
+// the camera's own 'I420' or 'NV12' (in target.bytes, planes [{ offset,
+// stride }] as copied, fullRange the frame's colour range), `delivered`
+// counting the camera's frames so far, grabMs the time from the frame's
+// arrival to its pixels in hand, and rgba (only when asked for) the frame
+// as the browser converts it to RGBA, for recordings.
 // - TrackFrames reads the track's frames themselves (MediaStreamTrackProcessor)
-//   and has the browser copy each out already converted to RGBX
-//   (VideoFrame.copyTo): no canvas, no drawing of the video.
+//   and copies each out in the camera's own YUV layout (VideoFrame.copyTo):
+//   no canvas, no drawing of the video, no conversion of pixels the game
+//   does not read (the core converts the ones it samples). Frames in other
+//   layouts are copied out converted to RGBX.
 // - VideoElementFrames draws the playing video on a canvas and reads it back,
 //   for browsers without the above.
-// The bytes handed to onFrame are reused for the next frame: onFrame copies
-// what it keeps.
 
 // Whether this browser can read a track's frames and copy them out as RGBX.
 export function trackFramesAvailable() {
@@ -18,19 +24,23 @@ export function trackFramesAvailable() {
 
 const rgbxCopy = { format: 'RGBX' };
 const queuedFrames = 3;
+// The layouts the core reads as they come.
+const yuvLayouts = new Set(['I420', 'NV12']);
 
 export class TrackFrames {
     // onEnded() when the track ends; onUnsupported() when the first frame
     // cannot be copied as RGBX (a browser that ignores the format option),
-    // before any onFrame.
-    constructor(track, onFrame, onEnded, onUnsupported) {
+    // before any onFrame. With keepRgba each frame also comes as RGBA.
+    constructor(track, target, onFrame, onEnded, onUnsupported, keepRgba = false) {
         this.track = track;
+        this.target = target;
+        this.keepRgba = keepRgba;
         this.onFrame = onFrame;
         this.onEnded = onEnded;
         this.onUnsupported = onUnsupported;
         this.reader = null;
         this.running = false;
-        this.pixels = new Uint8Array(0);
+        this.rgba = null;  // the RGBA copy kept with keepRgba
         this.delivered = 0;
         this.firstTotal = null;      // track.stats.totalFrames at the first frame read
         this.firstTimestamp = null;  // where there is no track.stats
@@ -100,7 +110,7 @@ export class TrackFrames {
     async handle(frame) {
         const arrived = performance.now();
         const { width, height } = frame.visibleRect;
-        const bytes = width * height * 4;
+        const rgbaBytes = width * height * 4;
         if (!this.checked) {
             this.checked = true;
             let size = 0;
@@ -109,17 +119,36 @@ export class TrackFrames {
             } catch {
                 size = 0;
             }
-            if (size !== bytes) {
+            if (size !== rgbaBytes) {
                 this.stop();
                 this.onUnsupported();
                 return;
             }
         }
-        if (this.pixels.length !== bytes) this.pixels = new Uint8Array(bytes);
-        const layout = await frame.copyTo(this.pixels, rgbxCopy);
-        if (!this.running || layout.length !== 1 || layout[0].stride !== width * 4) return;
+        const layout = yuvLayouts.has(frame.format) ? frame.format : 'RGBA';
+        let planes = null;
+        if (layout === 'RGBA') {
+            const pixels = this.target.rgba(width, height);
+            const copied = await frame.copyTo(pixels, rgbxCopy);
+            // A module whose memory grew meanwhile left the view empty.
+            if (pixels.length !== rgbaBytes || copied.length !== 1 || copied[0].stride !== width * 4) return;
+        } else {
+            const size = frame.allocationSize();
+            const bytes = this.target.bytes(size);
+            planes = await frame.copyTo(bytes);
+            if (bytes.length !== size) return;
+        }
+        if (!this.running) return;
+        let rgba = null;
+        if (this.keepRgba) {
+            if (this.rgba === null || this.rgba.length !== rgbaBytes) this.rgba = new Uint8Array(rgbaBytes);
+            await frame.copyTo(this.rgba, rgbxCopy);
+            rgba = this.rgba;
+        }
         this.countDelivered(frame.timestamp);
-        this.onFrame(this.pixels, width, height, this.delivered, performance.now() - arrived);
+        const fullRange = frame.colorSpace ? frame.colorSpace.fullRange === true : false;
+        this.onFrame({ layout, width, height, delivered: this.delivered, grabMs: performance.now() - arrived,
+            fullRange, planes, rgba });
     }
 }
 
@@ -132,8 +161,9 @@ function samePixels(a, b) {
 }
 
 export class VideoElementFrames {
-    constructor(video, onFrame) {
+    constructor(video, target, onFrame) {
         this.video = video;
+        this.target = target;
         this.onFrame = onFrame;
         this.grab = document.createElement('canvas');
         this.grabContext = null;
@@ -199,6 +229,8 @@ export class VideoElementFrames {
         const rgba = this.grabContext.getImageData(0, 0, width, height).data;
         if (this.previous && samePixels(this.previous, rgba)) return;
         this.previous = rgba;
-        this.onFrame(rgba, width, height, this.delivered, performance.now() - started);
+        this.target.rgba(width, height).set(rgba);
+        this.onFrame({ layout: 'RGBA', width, height, delivered: this.delivered, grabMs: performance.now() - started,
+            fullRange: true, planes: null, rgba });
     }
 }

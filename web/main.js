@@ -59,6 +59,7 @@ const api = {
     drawMs: 0,            // the last redraw of the scene
     drawPath: 'none',     // where the scene is drawn: 'worker' (an OffscreenCanvas) or 'page'
     grabPath: 'none',     // how camera frames are read: 'track' (the frames copied out) or 'video' (a canvas)
+    grabLayout: 'none',   // the layout they come in: 'I420' or 'NV12' (the core converts), or 'RGBA'
     framesProcessed: 0,
     soundOn: false,       // the sounds are loaded and play (after the first click or key)
     soundState: 'not allowed yet',  // why the sound is off ('not allowed yet', 'failed to load'), or 'on'
@@ -236,23 +237,30 @@ async function main() {
     };
 
     const startCamera = async () => {
-        camera = new Camera(frameSize, (rgba, width, height, delivered, grabMs) => {
-            api.framesDelivered = delivered;
-            api.grabMs = grabMs;
+        // The camera's frames are copied straight into the module's buffers.
+        const target = { rgba: (width, height) => game.deliveredPixels(width, height),
+            bytes: (size) => game.deliveredBytes(size) };
+        camera = new Camera(frameSize, target, (frame) => {
+            const { layout, width, height, planes } = frame;
+            api.framesDelivered = frame.delivered;
+            api.grabMs = frame.grabMs;
             api.grabPath = camera.grabPath;
+            api.grabLayout = layout;
             deliveredWidth = width;
             deliveredHeight = height;
             processFrame(() => {
-                game.deliveredPixels(width, height).set(rgba);
-                return game.resample();
+                if (layout === 'RGBA') return game.resample();
+                const v = planes[2] || { offset: 0, stride: 0 };
+                return game.resampleYuv(wasm.YuvLayout[layout], width, height, frame.fullRange, planes[0].offset,
+                    planes[0].stride, planes[1].offset, planes[1].stride, v.offset, v.stride);
             });
             if (options.record && api.deliveredRecorded.length < api.recorded.length) {
-                api.deliveredRecorded.push({ rgba: new Uint8Array(rgba), width, height });
+                api.deliveredRecorded.push({ rgba: new Uint8Array(frame.rgba), width, height });
             }
         }, (message) => {
             if (api.done && api.error === null && options.frames > 0 && api.framesProcessed >= options.frames) return;
             fail(message, true);
-        });
+        }, options.record);
         await camera.start(null);
         if (camera.running) {
             statusLine.textContent = `Camera: ${camera.label}`;

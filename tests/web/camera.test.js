@@ -43,21 +43,31 @@ async function writeFrames(page, count, read) {
 
 const recordedFrames = 150;
 
-// The two ways the page reads a camera frame: the track's frames copied out
-// as RGBX where the browser can, else the video drawn on a canvas.
+// The ways the page reads a camera frame: the track's frames copied out in
+// the camera's own YUV layout where the browser can (the core converts the
+// pixels it samples), or converted to RGBX by the browser where a frame's
+// layout is not one the core reads (here: the frame's format hidden), else
+// the video drawn on a canvas.
 const withoutTrackFrames = () => {
     delete window.MediaStreamTrackProcessor;
 };
+const withoutFrameFormat = () => {
+    Object.defineProperty(VideoFrame.prototype, 'format', { get: () => null });
+};
 const grabCases = [
-    { name: 'track frames', grabPath: 'track', prepare: null },
-    { name: 'canvas', grabPath: 'video', prepare: (page) => page.evaluateOnNewDocument(withoutTrackFrames) },
+    { name: 'track frames', grabPath: 'track', layout: 'I420', prepare: null },
+    { name: 'track frames as RGBX', grabPath: 'track', layout: 'RGBA',
+        prepare: (page) => page.evaluateOnNewDocument(withoutFrameFormat) },
+    { name: 'canvas', grabPath: 'video', layout: 'RGBA',
+        prepare: (page) => page.evaluateOnNewDocument(withoutTrackFrames) },
 ];
 
 test('the frames the page processed give the desktop replay\'s lines', async () => {
     const camera = duelCamera(320, 240, 150);
     for (const c of grabCases) {
         await runOnCamera(camera, `?record&lines&frames=${recordedFrames}`, async (page) => {
-            assert.equal(await page.evaluate(() => window.camduel.grabPath), c.grabPath, c.name);
+            assert.deepEqual(await page.evaluate(() => [window.camduel.grabPath, window.camduel.grabLayout]),
+                [c.grabPath, c.layout], c.name);
             const lines = await page.evaluate(() => window.camduel.lines);
             assert.equal(lines.length, recordedFrames);
             const pattern = await writeFrames(page, recordedFrames, (i) => window.camduel.frame(i));
@@ -76,11 +86,18 @@ test('the frames the page processed give the desktop replay\'s lines', async () 
 
 const largeFrames = 60;
 
+// Where the page converts the camera's YUV itself, its colours may differ
+// from the browser's own conversion by rounding (measured: by at most 1 on
+// chromium's file camera); a pixel sampled from the wrong place differs by
+// far more along the fixture's edges.
+const yuvTolerance = { channel: 2 };
+
 test('a 640x480 camera is resampled as the desktop resamples it', async () => {
     const camera = duelCamera(640, 480, 90);
     for (const c of grabCases) {
         await runOnCamera(camera, `?record&lines&frames=${largeFrames}`, async (page) => {
-            assert.equal(await page.evaluate(() => window.camduel.grabPath), c.grabPath, c.name);
+            assert.deepEqual(await page.evaluate(() => [window.camduel.grabPath, window.camduel.grabLayout]),
+                [c.grabPath, c.layout], c.name);
             const sizes = await page.evaluate(() => window.camduel.deliveredRecorded.map((d) => `${d.width}x${d.height}`));
             assert.equal(sizes.length, largeFrames);
             assert.ok(sizes.every((s) => s === '640x480'), `delivered ${[...new Set(sizes)]}`);
@@ -90,12 +107,16 @@ test('a 640x480 camera is resampled as the desktop resamples it', async () => {
             const recordDir = h.scratchDir('resampled');
             const want = h.desktopLines([delivered, '--record', path.join(recordDir, 'r_%04d.png')]);
             const lines = await page.evaluate(() => window.camduel.lines);
-            assert.deepEqual(lines, want);
+            // The browser's RGBA is what the desktop resamples: the same
+            // lines and the same frames where the page resampled that RGBA.
+            const exact = c.layout === 'RGBA';
+            if (exact) assert.deepEqual(lines, want);
             for (let i = 0; i < largeFrames; ++i) {
                 const desktopFrame = h.fileDataUrl(path.join(recordDir, `r_${String(i).padStart(4, '0')}.png`));
                 const pageFrame = await page.evaluate((k) => window.camduel.frame(k), i);
-                const compared = await h.countDifferentPixels(page, pageFrame, desktopFrame, 0);
-                assert.deepEqual(compared, { differing: 0, total: 320 * 240 }, `${c.name}: frame ${i}`);
+                const limit = exact ? 0 : yuvTolerance.channel;
+                const compared = await h.countDifferentPixels(page, pageFrame, desktopFrame, limit);
+                assert.deepEqual(compared, { differing: 0, total: 320 * 240 }, `${c.name}: frame ${i} (within ${limit})`);
             }
         }, c.prepare);
     }
