@@ -171,9 +171,21 @@ async function main() {
     let camera = null;
     let deliveredWidth = 0, deliveredHeight = 0;
     let stepTotal = 0;
-    // The scene is drawn again only after something that changes it: a step,
-    // an action, the pointer in the picture, a new size.
+    // The scene is drawn again only after something that changes it: right
+    // after a step, else (an action, the pointer in the picture, a new size)
+    // in the one display pass asked for then; none while nothing changes.
+    // Drawing within the step's own task spares the page a display pass per
+    // camera frame.
     let sceneChanged = true;
+    let passAsked = false;
+    let onPass = null;
+    let drawAfterStep = null;
+    const changeScene = () => {
+        sceneChanged = true;
+        if (passAsked || onPass === null) return;
+        passAsked = true;
+        requestAnimationFrame(onPass);
+    };
 
     const finish = () => {
         api.done = true;
@@ -201,6 +213,7 @@ async function main() {
         }
         if (options.record) api.recorded.push(game.framePixels().slice());
         if (options.frames > 0 && api.framesProcessed >= options.frames) finish();
+        drawAfterStep();
     };
 
     const startDemo = () => {
@@ -276,8 +289,8 @@ async function main() {
         if (camera.running) controls.cameraStarted(camera.stream);
     });
 
-    // Display passes: the scene drawn once per animation frame, the rate
-    // smoothed for the calibration panel.
+    // Display passes: each drawing of the scene, their rate smoothed for the
+    // calibration panel.
     let passesPerSecond = 0, lastPass = null;
     const drawNow = (snapshot = false) => {
         const device = camera ? camera.label : 'demo';
@@ -293,14 +306,19 @@ async function main() {
         sceneChanged = false;
         return drawn;
     };
-    const onPass = (now) => {
+    const countedDraw = () => {
+        const now = performance.now();
         if (lastPass !== null && now > lastPass) {
             const rate = 1000 / (now - lastPass);
             passesPerSecond = passesPerSecond === 0 ? rate : 0.9 * passesPerSecond + 0.1 * rate;
         }
         lastPass = now;
-        if (sceneChanged) drawNow();
-        requestAnimationFrame(onPass);
+        drawNow();
+    };
+    drawAfterStep = countedDraw;
+    onPass = () => {
+        passAsked = false;
+        if (sceneChanged) countedDraw();
     };
     api.snapshot = () => drawNow(true);
     api.texts = () => {
@@ -313,7 +331,7 @@ async function main() {
     // the page started.
     const fit = () => {
         fitCanvas(canvas, stage, picture);
-        sceneChanged = true;
+        changeScene();
     };
     window.addEventListener('resize', fit);
     if (window.ResizeObserver) new ResizeObserver(fit).observe(stage);
@@ -331,7 +349,7 @@ async function main() {
         if (name === 'adjustOffset') result = game.adjustOffset(wasm.PlayerId[player], index, wasm.OffsetStep[step]);
         else if (name === 'pickColour') result = game.pickColour(wasm.PlayerId[player], x, y);
         else result = game[name]();
-        sceneChanged = true;
+        changeScene();
         result.consoleLines.forEach(log);
         if (result.openCameraSettings) {
             statusLine.textContent = "Camera settings: the browser's own camera settings apply " +
@@ -343,30 +361,30 @@ async function main() {
         enableSound, offsetsOf: (player) => game.offsets(wasm.PlayerId[player]),
         setPanelWords: (touch) => {
             game.setPanelWords(panelWords(playerIndex, touch));
-            sceneChanged = true;
+            changeScene();
         },
         pointerMoved: (x, y) => {
             game.pointerMoved(x, y);
-            sceneChanged = true;
+            changeScene();
         },
-        redraw: () => { sceneChanged = true; } });
+        redraw: () => { changeScene(); } });
     listenToInput(stage, canvas, picture, {
         anyInput: enableSound,
         action: controls.perform,
         isMirrored: controls.isMirrored,
         pointerMoved: (x, y) => {
             game.pointerMoved(x, y);
-            sceneChanged = true;
+            changeScene();
         },
         pointerExited: () => {
             game.pointerExited();
-            sceneChanged = true;
+            changeScene();
         },
     });
     for (const gesture of ['pointerdown', 'click', 'keydown', 'touchend']) document.addEventListener(gesture, enableSound);
     returnKeysAfterPointerPresses(document.body);
 
-    requestAnimationFrame(onPass);
+    changeScene();
     api.ready = true;
     if (options.demo) startDemo(); else await startCamera();
 }
