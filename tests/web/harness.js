@@ -58,12 +58,14 @@ export async function launchChromium({ camera = null, deny = false, extraArgs = 
         defaultViewport: { width: 1280, height: 900 }, protocolTimeout: 120000 });
 }
 
-// Headless firefox-esr over WebDriver BiDi with a synthetic fake camera.
-export async function launchFirefox() {
+// Headless firefox-esr over WebDriver BiDi with a synthetic fake camera;
+// with `touch` it has touch events, as it has on a touch screen.
+export async function launchFirefox({ touch = false } = {}) {
     requireLoopbackOnly();
+    const prefs = { 'media.navigator.streams.fake': true, 'media.navigator.permission.disabled': true };
+    if (touch) prefs['dom.w3c_touch_events.enabled'] = 1;
     return puppeteer.launch({ browser: 'firefox', executablePath: '/usr/bin/firefox-esr', headless: true,
-        defaultViewport: { width: 1280, height: 900 }, protocolTimeout: 120000,
-        extraPrefsFirefox: { 'media.navigator.streams.fake': true, 'media.navigator.permission.disabled': true } });
+        defaultViewport: { width: 1280, height: 900 }, protocolTimeout: 120000, extraPrefsFirefox: prefs });
 }
 
 // The served site and a browser (from `launch`, chromium by default) for the

@@ -1,4 +1,4 @@
-// The page's layouts in chromium, each with the game view and the
+// The page's layouts in chromium and firefox, each with the game view and the
 // calibration view opened by its button: the picture as large as its space
 // allows at 4:3, the bar in one row, the panel's text at least 11 CSS px
 // (drawn on the canvas when its scale allows, else given as page text) and
@@ -7,7 +7,7 @@
 
 import assert from 'node:assert/strict';
 import path from 'node:path';
-import { test } from 'node:test';
+import { after, before, test } from 'node:test';
 import * as h from './harness.js';
 import { applyLayout, boxesOf, layouts, overlap, press } from './layouts.js';
 
@@ -16,7 +16,17 @@ const smallestTextPx = 11;
 const canvasTextPx = 13;
 const neighbours = ['#bar', '#picture', '#first-sight', '#log', '#offset-editor', '#message'];
 
-const shared = h.siteAndBrowser();
+let site, chromium, firefox;
+before(async () => {
+    site = await h.serveSite();
+    chromium = await h.launchChromium();
+    firefox = await h.launchFirefox();
+});
+after(async () => {
+    await chromium.close();
+    await firefox.close();
+    site.close();
+});
 
 // The picture's box in the stage's.
 async function fit(page) {
@@ -34,11 +44,11 @@ async function nextPass(page) {
     await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
 }
 
-for (const layout of layouts) {
-    test(`layout ${layout.name}: picture, bar, panel text and what lies over it`, async () => {
-        const page = await shared.browser.newPage();
-        await applyLayout(page, layout);
-        await page.goto(`${shared.site.url}?demo&lines`);
+for (const browserName of ['chromium', 'firefox']) for (const layout of layouts) {
+    test(`${browserName}: layout ${layout.name}: picture, bar, panel text and what lies over it`, async () => {
+        const page = await (browserName === 'chromium' ? chromium : firefox).newPage();
+        await applyLayout(page, layout, browserName);
+        await page.goto(`${site.url}?demo&lines`);
         await page.waitForFunction(() => window.camduel.ready && window.camduel.framesProcessed >= 10);
         await nextPass(page);
         const game = await fit(page);
@@ -48,7 +58,7 @@ for (const layout of layouts) {
         // As large as the stage allows: it meets the stage's width or height.
         assert.ok(Math.abs(game.width - game.stageWidth) <= 1 || Math.abs(game.height - game.stageHeight) <= 1, shown);
         assert.ok(game.barHeight <= 48, `the bar is one row: ${shown}`);
-        await page.screenshot({ path: path.join(h.shotsDir, `layout-${layout.name}-game.png`) });
+        await page.screenshot({ path: path.join(h.shotsDir, `layout-${browserName}-${layout.name}-game.png`) });
 
         await press(page, layout, '#calibrate-button');
         await page.waitForFunction(() => document.body.classList.contains('calibrating'));
@@ -82,7 +92,7 @@ for (const layout of layouts) {
             }
         }
         if (layout.name === 'phone-portrait') assert.ok(!panel.hidden, 'a 390 px phone gets the panel as page text');
-        await page.screenshot({ path: path.join(h.shotsDir, `layout-${layout.name}-calibration.png`) });
+        await page.screenshot({ path: path.join(h.shotsDir, `layout-${browserName}-${layout.name}-calibration.png`) });
         await page.close();
     });
 }

@@ -15,10 +15,12 @@ export const layouts = [
     { name: 'desktop-1920x1080', viewport: { width: 1920, height: 1080 }, touch: false },
 ];
 
-// Puts the page in the layout's screen (before it loads).
-export async function applyLayout(page, layout) {
-    if (layout.device) await page.emulate(KnownDevices[layout.device]);
-    else await page.setViewport(layout.viewport);
+// Puts the page in the layout's screen (before it loads). Firefox takes the
+// device's screen (size, pixel ratio, touch) but not its user agent.
+export async function applyLayout(page, layout, browserName = 'chromium') {
+    if (!layout.device) await page.setViewport(layout.viewport);
+    else if (browserName === 'firefox') await page.setViewport(KnownDevices[layout.device].viewport);
+    else await page.emulate(KnownDevices[layout.device]);
 }
 
 // Presses a control as the layout's user would: a tap on touch screens,

@@ -151,3 +151,62 @@ test('taps give the desktop\'s eyedropper lines; undo and reset by their buttons
         site.close();
     }
 });
+
+// Firefox with touch events (as on a touch screen), on a phone's screen,
+// over the demo: taps for the blue and the red player on the backdrop's
+// top corners (which no shape of the demo reaches) write the lines the
+// mouse's right and left clicks write at the same picture points, and Undo
+// takes the last one back.
+test('firefox: taps pick as the mouse does; Undo takes a tap back', async () => {
+    const site = await h.serveSite();
+    const browser = await h.launchFirefox({ touch: true });
+    const picks = [{ player: 'blue', camera: [10, 12] }, { player: 'red', camera: [309, 12] }];
+    try {
+        const open = async (layout) => {
+            const page = await browser.newPage();
+            await applyLayout(page, layout, 'firefox');
+            await page.goto(`${site.url}?demo`);
+            await page.waitForFunction(() => window.camduel.framesProcessed >= 3);
+            return page;
+        };
+        const desktop = await open(layouts.find((l) => l.name === 'desktop-900x640'));
+        await desktop.keyboard.press('Tab');
+        await h.nextFrame(desktop);
+        const clicked = [];
+        for (const p of picks) {
+            const before = (await consoleNow(desktop)).length;
+            const at = await h.clientPointOfCameraPixel(desktop, ...p.camera);
+            await desktop.mouse.click(at.x, at.y, { button: buttonOf[p.player] });
+            clicked.push({ lines: (await consoleNow(desktop)).slice(before), offsets: await offsetsNow(desktop) });
+        }
+        await desktop.close();
+        assert.ok(clicked.every((c) => c.lines.length > 0), JSON.stringify(clicked));
+
+        const phone = layouts.find((l) => l.name === 'phone-portrait');
+        const page = await open(phone);
+        await page.tap('#calibrate-button');
+        await page.waitForFunction(() => document.body.classList.contains('calibrating'));
+        await h.nextFrame(page);
+        const offsets = [];
+        for (const [i, p] of picks.entries()) {
+            await page.tap(`#pick-${p.player}`);
+            offsets.push(await offsetsNow(page));
+            const before = (await consoleNow(page)).length;
+            const at = await h.clientPointOfCameraPixel(page, ...p.camera);
+            await page.touchscreen.tap(at.x, at.y);
+            assert.deepEqual({ lines: (await consoleNow(page)).slice(before), offsets: await offsetsNow(page) },
+                clicked[i], `firefox: tap for ${p.player}`);
+        }
+        // The last tap's read-out names taps.
+        const panel = await page.evaluate(() => window.camduel.texts());
+        assert.ok(panel.includes('pixel (309, 12): R 90 G 140 B 90; a tap widens red (the Red and Blue buttons choose)'),
+            panel.join(' | '));
+        await page.tap('#undo-button');
+        assert.deepEqual(await offsetsNow(page), offsets[1], 'firefox: undo');
+        await page.screenshot({ path: path.join(h.shotsDir, 'touch-firefox-phone-portrait.png') });
+        await page.close();
+    } finally {
+        await browser.close();
+        site.close();
+    }
+});
