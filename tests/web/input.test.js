@@ -70,3 +70,21 @@ test('the panel\'s words name the page\'s keys, indexed by player', () => {
     const swapped = panelWords((player) => ({ red: 1, blue: 0 })[player]);
     assert.equal(swapped.controlsLine[1], words.controlsLine[0]);
 });
+
+// On a touch screen the words name taps, the chosen player and the page's
+// buttons, indexed by player as the keys' words are.
+test('on a touch screen the panel\'s words name taps and buttons', () => {
+    const index = (player) => ({ red: 0, blue: 1 })[player];
+    for (const chosen of ['red', 'blue']) {
+        const words = panelWords(index, { on: true, chosen });
+        assert.equal(words.pickHint, `; a tap widens ${chosen} (the Red and Blue buttons choose)`);
+        assert.equal(words.pointHint, 'hold and move a finger to read a pixel; Calibrate returns to the game');
+        assert.equal(words.startAfter, '; Reset sets them all to 0');
+        assert.deepEqual(words.raiseControl[1], ['blue 0 +', 'blue 1 +', 'blue 2 +', 'blue 3 +', 'blue 4 +', 'blue 5 +']);
+        assert.deepEqual(words.lowerControl[0], ['red 0 -', 'red 1 -', 'red 2 -', 'red 3 -', 'red 4 -', 'red 5 -']);
+        assert.deepEqual(words.controlsLine, ['the red offsets\' + and - buttons move each by 5',
+            'the blue offsets\' + and - buttons move each by 5']);
+    }
+    // Off, the keys' words.
+    assert.deepEqual(panelWords(index, { on: false, chosen: 'blue' }), panelWords(index));
+});
