@@ -56,6 +56,9 @@ struct PanelWords {
     // Around the offsets' text (offsetsText) in the last line: "to start
     // with these offsets: --offsets " and "; press 0 to reset them all".
     std::string startBefore, startAfter;
+    // Not the panel's: after a match's winner, how to play again, "press m
+    // for a rematch"; empty says nothing.
+    std::string rematchHint;
 };
 
 // Everything the panel shows, in plain values.

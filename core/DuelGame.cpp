@@ -118,6 +118,7 @@ void DuelGame::advanceShot(PlayerId shooter, StepSounds& sounds) {
     if (!isNoAim(p.aim_)) sounds.add(p.traits().laser);
     shotCountdown_ = shotSteps;
     p.shot_ = p.aim_;
+    p.shotHasHit_ = false;
 }
 
 void DuelGame::testHits(PlayerId shooter, StepSounds& sounds) {
@@ -126,16 +127,45 @@ void DuelGame::testHits(PlayerId shooter, StepSounds& sounds) {
     // Every blob overwrites the flag, so it ends up telling whether the LAST
     // blob was hit, even when an earlier one was (its explosion still plays).
     // The flash follows that flag; with no blobs the flag keeps its value.
+    bool anyHit = false;
     for (const Blob& blob : opponent.blobs_) {
         const double dx = std::fabs(static_cast<double>(blob.centroid.x) - static_cast<double>(shot.x));
         const double dy = std::fabs(static_cast<double>(blob.centroid.y) - static_cast<double>(shot.y));
         if (dx < hitDistance && dy < hitDistance) {
             sounds.add(Sound::explosion);
             opponent.hit_ = true;
+            anyHit = true;
         } else {
             opponent.hit_ = false;
         }
     }
+    if (anyHit) scoreHit(shooter);
+}
+
+void DuelGame::scoreHit(PlayerId shooter) {
+    // A shot scores once: lingering near a blob, or reaching a second one,
+    // explodes again but is the same shot. It is spent even when the match
+    // does not count it (no match, or one already won).
+    Player& p = mutablePlayer(shooter);
+    if (p.shotHasHit_) return;
+    p.shotHasHit_ = true;
+    if (!match_.on || match_.decided()) return;
+    int& score = match_.scores[static_cast<std::size_t>(indexOf(shooter))];
+    ++score;
+    if (score >= match_.hitsToWin) match_.winner = winnerFor(shooter);
+}
+
+bool DuelGame::startMatch(int hitsToWin) {
+    if (hitsToWin < 1) return false;
+    match_ = Match();
+    match_.on = true;
+    match_.hitsToWin = hitsToWin;
+    return true;
+}
+
+InputResult DuelGame::rematch() {
+    if (match_.on) startMatch(match_.hitsToWin);
+    return InputResult();
 }
 
 std::string DuelGame::offsetLine(PlayerId id, int index) const {

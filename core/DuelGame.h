@@ -3,14 +3,16 @@
 // The duel itself, apart from any platform: camera frames -> colour masks ->
 // blobs -> aims -> shots -> hits, what the players can do (adjust, reset and
 // undo offsets, the calibration view, the eyedropper, the pointer's
-// read-out), and the picture to draw, as one object that any front end
-// drives. Front ends map their own input (keys, buttons, taps) to the
-// actions and name their gestures in the panel through PanelWords.
+// read-out), an optional match to a number of hits, and the picture to draw,
+// as one object that any front end drives. Front ends map their own input
+// (keys, buttons, taps) to the actions and name their gestures in the panel
+// through PanelWords.
 //
 // Provides: DuelGame: step() for each new 320x240 RGB camera frame and
 // stepMasks() for two masks made anywhere (both return the sounds started,
 // in order), the actions (each returns the console lines to write), scene()
-// (the picture as data), and read accessors of the game's state.
+// (the picture as data), startMatch and rematch, and read accessors of the
+// game's state.
 // Relies on: the core's players, rules, segmentation, blob finder, aim,
 // calibration model and the C++17 library; nothing of a platform.
 // Limits: one game per object, no shared state: games may be copied and
@@ -29,6 +31,7 @@
 #include "core/DuelScene.h"
 #include "core/GameSound.h"
 #include "core/Geometry.h"
+#include "core/Match.h"
 #include "core/Player.h"
 #include "core/RgbImage.h"
 #include "core/Scene.h"
@@ -73,6 +76,12 @@ public:
     static constexpr int sideAreaColour = 0x333333;  // the two frame-sized areas right of the camera area
     static constexpr int aimColour = 0x00FF00;
     static constexpr int shotColour = 0xFF0000;
+    // A match's lines in the game view: white, at the window's top left, one
+    // under the other, clear of the middle where the players stand.
+    static constexpr int matchTextColour = 0xFFFFFF;
+    static constexpr float matchTextLeft = 5.0f;
+    static constexpr float matchTextTop = 5.0f;
+    static constexpr float matchLineHeight = 15.0f;
 
     DuelGame();
 
@@ -95,12 +104,30 @@ public:
     void segmentInto(const RgbView& frame, std::uint8_t* redMask, std::uint8_t* blueMask) const;
     // Steps the shooter's shot along its heading while the shared countdown
     // runs, or re-arms it on the aim (starting the shooter's laser when there
-    // is an aim).
+    // is an aim); a re-armed shot has hit nothing yet.
     void advanceShot(PlayerId shooter, StepSounds& sounds);
     // The shooter's shot against the opponent's blobs: each hit starts the
     // explosion; the opponent's flag ends up telling whether the last blob
-    // was hit.
+    // was hit. The shot's first frame with a hit scores in a match.
     void testHits(PlayerId shooter, StepSounds& sounds);
+
+    // A match to hitsToWin hits (at least 1; anything less changes nothing
+    // and returns false): both scores start at 0 and every later shot scores
+    // one point with its first hit, whether it then stays near the opponent
+    // for several frames or flies on to a second blob. The first player to
+    // reach hitsToWin wins; after that the duel goes on as before (shots,
+    // explosions, flashes) but no hit scores until a rematch, so the result
+    // stays on show. When both players would reach it in one frame, red wins:
+    // the red shot is tested first, as in every step. Starting a match again
+    // starts it afresh. The duel itself, its sounds and its console lines do
+    // not change in a match; only the scene and the JSON line show it.
+    bool startMatch(int hitsToWin);
+    // In a match, the action that starts it again: both scores to 0, no
+    // winner, the same number of hits. A shot in flight that has hit already
+    // stays spent, so the winning shot cannot score at once again. Out of a
+    // match it does nothing. Writes no console lines.
+    InputResult rematch();
+    [[nodiscard]] const Match& match() const { return match_; }
 
     // The actions. Each returns the console lines it writes.
     // Moves one offset (0..5) of a player by one step: "redAdj[0]: 5".
@@ -133,7 +160,8 @@ public:
     // Start-up offsets (from an option or the environment): undo goes back
     // to these and no further.
     void startWithOffsets(const Offsets& red, const Offsets& blue);
-    // The words that name the front end's gestures in the panel.
+    // The words that name the front end's gestures in the panel and in a
+    // match's lines.
     void setPanelWords(const PanelWords& words) { panelWords_ = words; }
 
     // The picture to draw now (see DuelScene.h). With the calibration view on
@@ -166,6 +194,8 @@ private:
     friend struct GameTestAccess;  // tests set up positions directly
 
     Player& mutablePlayer(PlayerId id) { return players[indexOf(id)]; }
+    // The shooter's shot hit in this frame: its first hit scores in a match.
+    void scoreHit(PlayerId shooter);
     // Blob search, aims, shots and hits on the players' masks.
     StepSounds stepOwnMasks();
     // Keeps the offsets as they are before a change, for undo.
@@ -176,12 +206,14 @@ private:
     void remember(const OffsetsPair& before);
 
     void addAimMarks(const Player& player);
+    void addMatchLines();
     void buildGameScene();
     void buildCalibrationScene(const DisplayFacts& facts);
     void addPanel(const DisplayFacts& facts);
 
     Player players[playerCount] = {Player(PlayerId::red), Player(PlayerId::blue)};
     int shotCountdown_ = 0;
+    Match match_;
     std::vector<std::uint8_t> lastFrame_;
     long framesStepped_ = 0;
     bool calibrating_ = false;

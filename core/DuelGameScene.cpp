@@ -1,11 +1,13 @@
 // The game's picture as data: blobs as filled silhouettes in each player's
 // colour, then each player's aim and shot segments, all in camera pixels
-// magnified so that the 320x240 camera area fills the 1024x768 window; or,
+// magnified so that the 320x240 camera area fills the 1024x768 window, and
+// in a match the scores at the top left; or,
 // with the calibration view on, the camera picture with the masks marked,
 // the outlines kept and set aside, the same segments and the text panel.
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "core/DuelGame.h"
 
@@ -66,6 +68,26 @@ void DuelGame::buildGameScene() {
     }
     addAimMarks(red());
     addAimMarks(blue());
+    addMatchLines();
+}
+
+void DuelGame::addMatchLines() {
+    // Only in a match, and only in the game view: the calibration view's
+    // panel takes the window's top or bottom rows.
+    if (!match_.on) return;
+    std::vector<std::string> lines;
+    lines.push_back(std::string(red().traits().name) + " " + std::to_string(match_.score(PlayerId::red)) + " : " +
+                    std::to_string(match_.score(PlayerId::blue)) + " " + blue().traits().name + "   first to " +
+                    std::to_string(match_.hitsToWin));
+    if (match_.decided()) {
+        std::string won = std::string(winnerName(match_.winner)) + " wins";
+        if (!panelWords_.rematchHint.empty()) won += "; " + panelWords_.rematchHint;
+        lines.push_back(won);
+    }
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        sceneData.texts.push_back(SceneText{lines[i], matchTextLeft,
+                                            matchTextTop + static_cast<float>(i) * matchLineHeight, matchTextColour});
+    }
 }
 
 void DuelGame::addAimMarks(const Player& player) {

@@ -64,7 +64,16 @@ std::string frameJson(int frame, const core::DuelGame& game, const std::vector<s
     pair("Centroids", [](const Player& p) { return jsonCentroids(p.blobs()); });
     out += ", \"sounds\": [";
     for (std::size_t i = 0; i < sounds.size(); ++i) out += (i > 0 ? ", " : "") + jsonString(sounds[i]);
-    return out + "]}";
+    out += "]";
+    // A match's state follows, only in a match, so lines without one stay
+    // as they always were.
+    const Match& match = game.match();
+    if (match.on) {
+        out += ", \"hitsToWin\": " + std::to_string(match.hitsToWin);
+        pair("Score", [&match](const Player& p) { return std::to_string(match.score(p.id())); });
+        out += std::string(", \"winner\": \"") + winnerName(match.winner) + "\"";
+    }
+    return out + "}";
 }
 
 }  // namespace camduel::core

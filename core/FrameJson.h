@@ -17,6 +17,8 @@ namespace camduel::core {
 // One line's object, without the newline. Floats are printed with nine
 // significant digits, so they read back exactly; values that are not finite
 // are null. `sounds` are the names of the sounds started during the frame.
+// In a match, hitsToWin, redScore, blueScore and winner ("none", "red" or
+// "blue") follow the sounds.
 [[nodiscard]] std::string frameJson(int frame, const core::DuelGame& game, const std::vector<std::string>& sounds);
 
 }  // namespace camduel::core

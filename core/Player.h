@@ -1,9 +1,9 @@
 #pragma once
 
 // One player of the duel: the colour rule's offsets, the blob search and its
-// results, the mask the rule passed, the aim, the shot and the hit flag. What
-// differs between the two players (names, rule, laser sound, colour) is data,
-// PlayerTraits, not code.
+// results, the mask the rule passed, the aim, the shot, whether that shot has
+// hit yet, and the hit flag. What differs between the two players (names,
+// rule, laser sound, colour) is data, PlayerTraits, not code.
 //
 // Provides: PlayerId, opponentOf, PlayerTraits and traitsOf, Player (read
 // accessors; the game changes a player).
@@ -64,6 +64,9 @@ public:
     }
     [[nodiscard]] const Point& aim() const { return aim_; }
     [[nodiscard]] const Point& shot() const { return shot_; }
+    // The shot in flight has hit an opponent blob since it was last re-armed:
+    // a match scores a shot's first hit only.
+    [[nodiscard]] bool shotHasHit() const { return shotHasHit_; }
     // The opponent's shot hit this player's last blob on the last frame.
     [[nodiscard]] bool hit() const { return hit_; }
     // The search, with the blobs as found in the last frame.
@@ -83,6 +86,7 @@ private:
     const PlayerTraits* traits_;
     Offsets offsets_{};
     Point aim_, shot_;
+    bool shotHasHit_ = false;
     bool hit_ = false;
     BlobFinder finder_;
     std::vector<Blob> blobs_, dropped_;

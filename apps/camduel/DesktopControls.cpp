@@ -36,6 +36,7 @@ core::InputResult applyKey(core::DuelGame& game, int key) {
     if (key == undoKey) return game.undo();
     if (key == printOffsetsKey) return game.printOffsets();
     if (key == cameraSettingsKey) return core::DuelGame::askCameraSettings();
+    if (key == rematchKey) return game.rematch();
     return core::InputResult();
 }
 
@@ -59,6 +60,7 @@ core::PanelWords desktopPanelWords() {
     words.pointHint = "point at the picture to read a pixel; Tab returns to the game";
     words.startBefore = "to start with these offsets: --offsets ";
     words.startAfter = std::string("; press ") + resetKey + " to reset them all";
+    words.rematchHint = std::string("press ") + rematchKey + " for a rematch";
     return words;
 }
 

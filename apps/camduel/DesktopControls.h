@@ -3,8 +3,8 @@
 // The desktop's controls: which key or mouse button does what in the game,
 // and the panel's words that name them.
 //
-// Provides: the key table (adjust, reset, undo, print, settings and
-// calibration keys), applyKey and applyButton (a key or a click turned into
+// Provides: the key table (adjust, reset, undo, print, settings, calibration
+// and rematch keys), applyKey and applyButton (a key or a click turned into
 // the game's action), desktopPanelWords.
 // Relies on: the core's game and actions.
 // Limits: key codes as the frame delivers them (a character's code, or 256
@@ -28,6 +28,8 @@ constexpr char undoKey = 'u';
 constexpr char printOffsetsKey = '[';
 constexpr char cameraSettingsKey = 'p';
 constexpr char calibrationKey = '\t';
+// Starts a match again from 0 : 0; only in a match (camduel --match N).
+constexpr char rematchKey = 'm';
 
 // GLUT's button numbers: the left button picks for red, the right for blue.
 constexpr int leftButton = 0;
@@ -39,7 +41,7 @@ core::InputResult applyKey(core::DuelGame& game, int key);
 core::InputResult applyButton(core::DuelGame& game, int windowX, int windowY, int button);
 
 // The panel's words for these keys and buttons and the replay tool's
-// --offsets option.
+// --offsets option, and the rematch key's hint after a match is won.
 core::PanelWords desktopPanelWords();
 
 }  // namespace camduel

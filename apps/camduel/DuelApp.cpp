@@ -28,6 +28,7 @@ void DuelApp::setup() {
     cameraFailed = !grabber.openCamera(frameWidth, frameHeight, true);
     game = core::DuelGame();
     game.setPanelWords(desktopPanelWords());
+    if (matchHitsToWin > 0) game.startMatch(matchHitsToWin);
 }
 
 void DuelApp::update() {

@@ -29,7 +29,8 @@ public:
     DuelApp() = default;
     ~DuelApp() override = default;
 
-    // Loads the sounds, opens the camera and starts the game afresh.
+    // Loads the sounds, opens the camera and starts the game afresh, in a
+    // match when matchHitsToWin asks for one.
     void setup() override;
     // Sets the background, polls the grabber and steps the game with a new
     // frame, playing the sounds it started.
@@ -56,6 +57,9 @@ public:
     platform::SoundPlayer explodeSound;
     core::DuelGame game;
     SceneRenderer renderer;
+    // Set before setup: at least 1 plays a match to that many hits from the
+    // start (--match); 0 plays no match.
+    int matchHitsToWin = 0;
 
 private:
     // Writes an action's console lines to standard output, each flushed,

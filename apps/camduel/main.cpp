@@ -16,10 +16,16 @@ using namespace camduel::platform;
 using namespace camduel;
 
 int main(int argc, char** argv) {
-    // --help and --version answer before anything needs a display.
-    if (const std::optional<std::string> answer = commandLineAnswer(argc, argv)) {
-        std::fputs(answer->c_str(), stdout);
+    // --help and --version answer, and a bad --match is refused, before
+    // anything needs a display.
+    const GameCommandLine commandLine = readGameCommandLine(argc, argv);
+    if (commandLine.answer) {
+        std::fputs(commandLine.answer->c_str(), stdout);
         return 0;
+    }
+    if (!commandLine.problem.empty()) {
+        std::fputs(refusalText(commandLine.problem).c_str(), stderr);
+        return badCommandLineStatus;
     }
     // Before anything opens the camera: OpenCV's own warnings stay off the
     // console unless the user asked for them through OPENCV_LOG_LEVEL.
@@ -31,10 +37,13 @@ int main(int argc, char** argv) {
     // The player may pick another camera than the first by path or index;
     // an empty value counts as not set.
     const char* chosenCamera = std::getenv("CAMDUEL_CAMERA");
+    DuelApp* app = nullptr;
     if (chosenCamera != nullptr && *chosenCamera != '\0') {
-        startApp(new WithStartOffsets<ChosenCameraApp>(startOffsets, chosenCamera));
+        app = new WithStartOffsets<ChosenCameraApp>(startOffsets, chosenCamera);
     } else {
-        startApp(new WithStartOffsets<DuelApp>(startOffsets));
+        app = new WithStartOffsets<DuelApp>(startOffsets);
     }
+    app->matchHitsToWin = commandLine.matchHitsToWin;
+    startApp(app);
     return 0;
 }

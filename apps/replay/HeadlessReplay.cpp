@@ -71,6 +71,7 @@ int runHeadless(const ReplayOptions& options) {
         DuelApp app;
         app.grabber.setFrameSource(makeReplaySource(options, false));
         app.grabber.setLockstep(true);
+        app.matchHitsToWin = options.matchHitsToWin;
         app.setup();
         applyStartSettings(app, options);
         if (!app.grabber.isOpen()) {

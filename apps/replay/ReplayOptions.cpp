@@ -59,6 +59,11 @@ const char* const usageText =
     "                    number in the file name. A folder that already holds\n"
     "                    a file the pattern names is refused, so a recording\n"
     "                    never mixes with older frames\n"
+    "  --match N         play a match to N hits (a whole number of at least 1):\n"
+    "                    each shot scores one point with its first hit, the\n"
+    "                    first to N wins and later hits score nothing until a\n"
+    "                    rematch (key m in the window); the window shows the\n"
+    "                    score and the JSON lines gain its keys (below)\n"
     "  --version         show the version\n"
     "  --help            show this text\n"
     "\n"
@@ -71,7 +76,9 @@ const char* const usageText =
     "[x, y, z], floats printed so they read back exactly; null for a value that\n"
     "is not finite), redHit, blueHit, shotCountdown, redCentroids, blueCentroids\n"
     "([[x, y], ...] of the blobs left after the aim step) and sounds (the sound\n"
-    "files started during that frame, in order).\n"
+    "files started during that frame, in order). With --match, after sounds:\n"
+    "hitsToWin, redScore, blueScore (points so far) and winner (\"none\", \"red\"\n"
+    "or \"blue\").\n"
     "\n"
     "An option given twice counts with its last value; two inputs, or two\n"
     "--snapshot for one frame, are refused. Image sequences may mix sizes and\n"
@@ -137,7 +144,7 @@ ParsedArguments parseReplayArguments(int argc, const char* const* argv) {
         const std::string arg = argv[i];
         std::string value;
         if (arg == "--frames" || arg == "--fps" || arg == "--snapshot" || arg == "--camera" || arg == "--offsets" ||
-            arg == "--record") {
+            arg == "--record" || arg == "--match") {
             if (i + 1 >= argc) return fail(arg + " needs a value");
             value = argv[++i];
         }
@@ -154,6 +161,9 @@ ParsedArguments parseReplayArguments(int argc, const char* const* argv) {
         } else if (arg == "--frames") {
             if (!parseInt(value, options.frames) || options.frames < 1)
                 return fail("--frames needs a whole number of at least 1");
+        } else if (arg == "--match") {
+            if (!parseInt(value, options.matchHitsToWin) || options.matchHitsToWin < 1)
+                return fail("--match needs a whole number of at least 1");
         } else if (arg == "--fps") {
             if (!parseFramesPerSecond(value, options.fps)) return fail("--fps needs a number from 1 to 1000");
         } else if (arg == "--snapshot") {

@@ -26,6 +26,7 @@ struct ReplayOptions {
     std::array<int, 6> redOffsets{};
     std::array<int, 6> blueOffsets{};
     std::string recordPattern;  // --record: printf pattern of the PNG files; empty: no recording
+    int matchHitsToWin = 0;     // --match: at least 1 plays a match to that many hits; 0: none
 };
 
 // Why the tool stops short, and with which exit status: 2 for bad arguments

@@ -52,6 +52,7 @@ void onWindowClosed() {
 }  // namespace
 
 ReplayWindowApp::ReplayWindowApp(const ReplayOptions& options) : options(options) {
+    matchHitsToWin = options.matchHitsToWin;
     grabber.setFrameSource(makeReplaySource(options, true));
     // Every frame of the input is shown; the source sets the pace. A live
     // camera runs as in the game: the newest frame wins.

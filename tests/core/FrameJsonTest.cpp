@@ -40,6 +40,39 @@ TEST(FrameJson, OneObjectWithTheStateAfterTheFrame) {
     EXPECT_EQ(frameJson(12, game, {"laser1.wav", "explode.wav"}), want);
 }
 
+// In a match its state follows the sounds; with no match the line ends
+// with the sounds, as it always has.
+TEST(FrameJson, AMatchAddsItsKeysAfterTheSounds) {
+    struct Case {
+        const char* name;
+        int hitsToWin;  // 0: no match
+        int redScore, blueScore;
+        MatchWinner winner;
+        std::string tail;
+    };
+    const Case cases[] = {
+        {"no match", 0, 0, 0, MatchWinner::none, "\"sounds\": [\"explode.wav\"]}"},
+        {"under way", 5, 2, 1, MatchWinner::none,
+         "\"sounds\": [\"explode.wav\"], \"hitsToWin\": 5, \"redScore\": 2, \"blueScore\": 1, \"winner\": \"none\"}"},
+        {"red has won", 3, 3, 0, MatchWinner::red,
+         "\"sounds\": [\"explode.wav\"], \"hitsToWin\": 3, \"redScore\": 3, \"blueScore\": 0, \"winner\": \"red\"}"},
+        {"blue has won", 12, 11, 12, MatchWinner::blue,
+         "\"sounds\": [\"explode.wav\"], \"hitsToWin\": 12, \"redScore\": 11, \"blueScore\": 12, \"winner\": "
+         "\"blue\"}"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DuelGame game;
+        if (c.hitsToWin > 0) game.startMatch(c.hitsToWin);
+        Match& match = Access::match(game);
+        match.scores = {c.redScore, c.blueScore};
+        match.winner = c.winner;
+        const std::string line = frameJson(4, game, {"explode.wav"});
+        ASSERT_GE(line.size(), c.tail.size());
+        EXPECT_EQ(line.substr(line.size() - c.tail.size()), c.tail);
+    }
+}
+
 TEST(FrameJson, SoundNamesAreJsonStrings) {
     struct Case {
         const char* name;

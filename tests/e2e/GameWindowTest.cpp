@@ -290,6 +290,41 @@ TEST(GameWindowTest, F11TogglesFullScreenWithThePictureScaled) {
     EXPECT_EQ(game.exitStatus, 0);
 }
 
+// A --match value that is not a whole number of at least 1 is refused as
+// camduel-replay refuses a bad option: status 2, the problem and a pointer
+// to --help on standard error, before any window; --help names the option.
+TEST(GameCommandLineTest, BadMatchValuesAreRefusedWithoutADisplay) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> arguments;
+        std::string problem;
+    };
+    const Case cases[] = {
+        {"no value", {"--match"}, "--match needs a value"},
+        {"zero", {"--match", "0"}, "--match needs a whole number of at least 1"},
+        {"negative", {"--match", "-1"}, "--match needs a whole number of at least 1"},
+        {"with a sign", {"--match", "+3"}, "--match needs a whole number of at least 1"},
+        {"a fraction", {"--match", "2.5"}, "--match needs a whole number of at least 1"},
+        {"not a number", {"--match", "five"}, "--match needs a whole number of at least 1"},
+        {"a good one, then a bad one", {"--match", "3", "--match", "0"}, "--match needs a whole number of at least 1"},
+        {"before --help", {"--match", "x", "--help"}, "--match needs a whole number of at least 1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir out;
+        std::vector<std::string> argv = {"env", "-u", "DISPLAY", CAMDUEL_BIN};
+        argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
+        Process game(argv, CAMDUEL_SOURCE_DIR, out.path, {{"SDL_AUDIODRIVER", "dummy"}});
+        ASSERT_TRUE(game.wait(hangLimit)) << "did not end";
+        EXPECT_EQ(game.exitStatus, 2);
+        EXPECT_EQ(game.err(), "camduel: " + c.problem + "\nTry 'camduel --help'.\n");
+        EXPECT_EQ(game.out(), "");
+    }
+    auto [help, status] = runCommand({"env", "-u", "DISPLAY", CAMDUEL_BIN, "--match", "3", "--help"});
+    EXPECT_EQ(status, 0) << "a good --match before --help";
+    for (const char* words : {"--match N", "rematch"}) EXPECT_NE(help.find(words), std::string::npos) << words;
+}
+
 // --help and --version answer on standard output with status 0 and never
 // open a window, so they work with no display at all.
 TEST(GameCommandLineTest, HelpAndVersionNeedNoDisplay) {

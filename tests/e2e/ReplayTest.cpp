@@ -267,6 +267,84 @@ TEST(ReplayHeadlessTest, LinesAreTheCoreGamesOwn) {
     EXPECT_EQ(raw + "\n", want);
 }
 
+// A match to 3 over the demo: each line carries the match's keys after the
+// sounds, with the scores recounted here from the line's own shots and
+// centroids (a shot scores with its first frame in range, once, until it is
+// re-armed; nothing scores once a player has 3), and the lines without those
+// keys are the run's lines with no match. Without --match the output is what
+// it has always been, to the byte.
+TEST(ReplayHeadlessTest, AMatchScoresEachShotOnceAndNamesTheWinner) {
+    const int hitsToWin = 3;
+    auto [matchOut, matchStatus] =
+        runCommand({REPLAY_BIN, "--demo", "--headless", "--match", std::to_string(hitsToWin)}, CAMDUEL_SOURCE_DIR,
+                   {{"SDL_AUDIODRIVER", "dummy"}});
+    ASSERT_EQ(matchStatus, 0);
+    std::string plainOut;
+    const std::vector<Json> plain = headlessDemo(330, &plainOut);
+    const std::vector<Json> lines = parseJsonLines(matchOut);
+    ASSERT_EQ(lines.size(), 330u);
+
+    int countdown = 0;
+    bool spent[2] = {false, false};  // red, blue: the shot in flight has hit
+    int scores[2] = {0, 0};
+    std::string winner = "none";
+    int decidedAt = -1, hitsAfterWin = 0;
+    for (size_t f = 0; f < lines.size(); ++f) {
+        SCOPED_TRACE(testing::Message() << "frame " << f);
+        const Json& line = lines[f];
+        for (int player : {1, 0}) {
+            if (countdown > 0) {
+                --countdown;
+            } else {
+                countdown = 10;
+                spent[player] = false;
+            }
+        }
+        for (int shooter : {0, 1}) {
+            const Json& shot = line[shooter == 0 ? "redShot" : "blueShot"];
+            bool hit = false;
+            for (const Json& c : line[shooter == 0 ? "blueCentroids" : "redCentroids"].items)
+                hit = hit || inHitWindow(c, shot);
+            if (!hit || spent[shooter]) continue;
+            spent[shooter] = true;
+            if (winner != "none") {
+                ++hitsAfterWin;
+                continue;
+            }
+            if (++scores[shooter] >= hitsToWin) winner = shooter == 0 ? "red" : "blue", decidedAt = int(f);
+        }
+        EXPECT_EQ(line["hitsToWin"].number, double(hitsToWin));
+        EXPECT_EQ(line["redScore"].number, double(scores[0]));
+        EXPECT_EQ(line["blueScore"].number, double(scores[1]));
+        EXPECT_EQ(line["winner"].text, winner);
+        EXPECT_EQ(line["shotCountdown"].number, double(countdown));
+    }
+    EXPECT_NE(winner, "none") << "the demo's 330 frames decide a match to 3";
+    EXPECT_GT(decidedAt, 0);
+    EXPECT_GT(hitsAfterWin, 0) << "the duel goes on hitting after the win, and those hits do not score";
+
+    // Each line is the plain run's line with the match's keys added.
+    std::istringstream matchText(matchOut), plainText(plainOut);
+    std::string matchLine, plainLine;
+    for (size_t f = 0; std::getline(matchText, matchLine); ++f) {
+        ASSERT_TRUE(std::getline(plainText, plainLine));
+        const Json& m = lines[f];
+        const std::string keys = ", \"hitsToWin\": 3, \"redScore\": " + std::to_string(int(m["redScore"].number)) +
+                                 ", \"blueScore\": " + std::to_string(int(m["blueScore"].number)) + ", \"winner\": \"" +
+                                 m["winner"].text + "\"}";
+        ASSERT_EQ(matchLine, plainLine.substr(0, plainLine.size() - 1) + keys) << "frame " << f;
+    }
+
+    // The default output, and a long run with its log lines, to the byte.
+    const std::string replay = std::string("'") + REPLAY_BIN + "'";
+    EXPECT_EQ(runCommand({"sh", "-c", replay + " --demo --headless | md5sum"}, CAMDUEL_SOURCE_DIR).first,
+              "66a82f493aca54778eb44e6900b9a5f5  -");
+    EXPECT_EQ(
+        runCommand({"sh", "-c", replay + " --demo --headless --frames 3000 2>&1 | md5sum"}, CAMDUEL_SOURCE_DIR).first,
+        "c960dcc1234351f9b5c269642e5e51f1  -");
+    ASSERT_EQ(plain.size(), 330u);
+}
+
 // Snapshots of the demo in the game's window match the camera pictures they
 // came from: silhouettes magnified 3.2 times in the players' colours, white
 // while hit, the aim and shot marks, background everywhere else.
@@ -315,6 +393,56 @@ TEST(ReplayWindowTest, DemoSnapshotsShowTheGamePicture) {
             if (mid.x < 3 || mid.y < 3 || mid.x > 1020 || mid.y > 764) continue;  // shot off the window
             EXPECT_TRUE(markVisible(window, m)) << "mark " << m.colour << " at " << mid;
         }
+    }
+}
+
+// In a match the window shows the same picture as without one but for the
+// match's white lines at the top left: the score before the demo's match to
+// 3 is decided (frame 30), and under it the winner's line after.
+TEST(ReplayWindowTest, AMatchWritesItsLinesAtTheTopLeftOnly) {
+    if (!haveDisplay()) GTEST_SKIP() << "needs an X display";
+    TempDir dir;
+    const int undecided = 20, decided = 45;
+    for (const char* run : {"plain", "match"}) {
+        std::vector<std::string> args = {REPLAY_BIN, "--demo", "--frames", "50"};
+        if (std::string(run) == "match") args.insert(args.end(), {"--match", "3"});
+        for (int f : {undecided, decided}) {
+            args.push_back("--snapshot");
+            args.push_back(std::to_string(f) + ":" + dir.path + "/" + run + std::to_string(f) + ".png");
+        }
+        const Finished replay = runToEnd(args, CAMDUEL_SOURCE_DIR, {{"SDL_AUDIODRIVER", "dummy"}});
+        ASSERT_EQ(replay.status, 0) << replay.err;
+    }
+    for (int f : {undecided, decided}) {
+        SCOPED_TRACE(testing::Message() << "frame " << f);
+        const cv::Mat plain = cv::imread(dir.path + "/plain" + std::to_string(f) + ".png", cv::IMREAD_COLOR);
+        const cv::Mat match = cv::imread(dir.path + "/match" + std::to_string(f) + ".png", cv::IMREAD_COLOR);
+        ASSERT_EQ(plain.size(), cv::Size(1024, 768));
+        ASSERT_EQ(match.size(), cv::Size(1024, 768));
+        int firstLine = 0, secondLine = 0, elsewhere = 0, notWhite = 0;
+        for (int y = 0; y < 768; ++y) {
+            for (int x = 0; x < 1024; ++x) {
+                if (plain.at<cv::Vec3b>(y, x) == match.at<cv::Vec3b>(y, x)) continue;
+                // Each line is 15 window pixels high from y = 5, its glyphs 8
+                // pixels wide from x = 5; the longest is 32 characters.
+                if (x >= 5 && x < 5 + 8 * 32 && y >= 5 && y < 20) {
+                    ++firstLine;
+                } else if (x >= 5 && x < 5 + 8 * 32 && y >= 20 && y < 35) {
+                    ++secondLine;
+                } else {
+                    ++elsewhere;
+                }
+                notWhite += match.at<cv::Vec3b>(y, x) != kWhite;
+            }
+        }
+        EXPECT_GT(firstLine, 100) << "the score line";
+        if (f == decided) {
+            EXPECT_GT(secondLine, 100) << "the winner's line";
+        } else {
+            EXPECT_EQ(secondLine, 0) << "no winner yet";
+        }
+        EXPECT_EQ(elsewhere, 0);
+        EXPECT_EQ(notWhite, 0);
     }
 }
 

@@ -9,6 +9,7 @@
 #include "GameFixture.h"
 #include "camduel/DesktopControls.h"
 #include "tests/lib/EyedropperClicks.h"
+#include "tests/lib/GameTestAccess.h"
 
 namespace {
 
@@ -29,6 +30,21 @@ DuelGame gameAfter(const std::vector<int>& keys) {
     game.setPanelWords(desktopPanelWords());
     for (int key : keys) applyKey(game, key);
     return game;
+}
+
+// Red's shot hits blue's one blob: a point for red in a match.
+void redHits(DuelGame& game) {
+    using camduel::core::GameTestAccess;
+    camduel::core::Player& red = GameTestAccess::red(game);
+    camduel::core::Player& blue = GameTestAccess::blue(game);
+    camduel::core::Blob blob;
+    blob.centroid = {100, 100, 0};
+    GameTestAccess::blobs(blue) = {blob};
+    GameTestAccess::shotCountdown(game) = 0;
+    GameTestAccess::aim(red) = {100, 100, 1};
+    camduel::core::StepSounds sounds;
+    game.advanceShot(camduel::core::PlayerId::red, sounds);
+    game.testHits(camduel::core::PlayerId::red, sounds);
 }
 
 void expectOffsets(const DuelGame& game, const Offsets& red, const Offsets& blue) {
@@ -144,6 +160,38 @@ TEST(DesktopControls, OtherKeysAndKeysOutsideTheTable) {
         EXPECT_EQ(game.calibrating(), c.calibrating);
         expectOffsets(game, c.red, c.blue);
     }
+}
+
+// m starts a match again from 0 : 0, and only a match; M is no key of the
+// table. The hint after a win names the key.
+TEST(DesktopControls, MStartsARematchInAMatchOnly) {
+    struct Case {
+        const char* name;
+        int hitsToWin;  // 0: no match
+        int redHits;
+        int key;
+        int redScore;  // after the key
+        bool decided;
+    } cases[] = {
+        {"m after a win", 2, 2, 'm', 0, false},
+        {"m mid-match", 3, 1, 'm', 0, false},
+        {"M does nothing", 2, 2, 'M', 2, true},
+        {"m without a match", 0, 1, 'm', 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DuelGame game = gameAfter({});
+        if (c.hitsToWin > 0) game.startMatch(c.hitsToWin);
+        for (int i = 0; i < c.redHits; ++i) redHits(game);
+        const InputResult result = applyKey(game, c.key);
+        EXPECT_EQ(consoleText(result), "");
+        EXPECT_FALSE(result.openCameraSettings);
+        EXPECT_EQ(game.match().on, c.hitsToWin > 0);
+        EXPECT_EQ(game.match().score(camduel::core::PlayerId::red), c.redScore);
+        EXPECT_EQ(game.match().decided(), c.decided);
+        expectOffsets(game, {}, {});
+    }
+    EXPECT_EQ(desktopPanelWords().rematchHint, "press m for a rematch");
 }
 
 // The eyedropper's picture (tests/lib/EyedropperClicks.h) as a camera frame:

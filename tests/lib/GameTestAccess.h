@@ -20,6 +20,7 @@ struct GameTestAccess {
     static Point& aim(Player& p) { return p.aim_; }
     static Point& shot(Player& p) { return p.shot_; }
     static bool& hit(Player& p) { return p.hit_; }
+    static bool& shotHasHit(Player& p) { return p.shotHasHit_; }
     static BlobFinder& finder(Player& p) { return p.finder_; }
     static std::vector<Blob>& blobs(Player& p) { return p.blobs_; }
     static std::vector<Blob>& dropped(Player& p) { return p.dropped_; }
@@ -27,6 +28,7 @@ struct GameTestAccess {
 
     static int& shotCountdown(DuelGame& game) { return game.shotCountdown_; }
     static bool& calibrating(DuelGame& game) { return game.calibrating_; }
+    static Match& match(DuelGame& game) { return game.match_; }
     static std::vector<std::uint8_t>& lastFrame(DuelGame& game) { return game.lastFrame_; }
     static long& framesStepped(DuelGame& game) { return game.framesStepped_; }
     static CalibrationView& calibrationView(DuelGame& game) { return game.calibrationView_; }

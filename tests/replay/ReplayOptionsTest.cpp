@@ -102,6 +102,14 @@ TEST(ReplayOptions, BadCommandLinesFailWithStatusTwoAndTheirMessage) {
         {{"clip.avi", "--camera", "1"}, "--camera is the input; drop 'clip.avi'"},
         {{"--camera", "/dev/video2", "--headless"}, "--camera needs the window; drop --headless"},
         {{"--demo", "--camera", ""}, "--camera needs a device path such as /dev/video2 or an index"},
+        {{"--demo", "--match"}, "--match needs a value"},
+        {{"--demo", "--match", "0"}, "--match needs a whole number of at least 1"},
+        {{"--demo", "--match", "-2"}, "--match needs a whole number of at least 1"},
+        {{"--demo", "--match", "+3"}, "--match needs a whole number of at least 1"},
+        {{"--demo", "--match", "2.5"}, "--match needs a whole number of at least 1"},
+        {{"--demo", "--match", "3x"}, "--match needs a whole number of at least 1"},
+        {{"--demo", "--match", ""}, "--match needs a whole number of at least 1"},
+        {{"--demo", "--match", "1000000001"}, "--match needs a whole number of at least 1"},
     };
     for (const Case& c : cases) {
         const ParsedArguments parsed = parse(c.args);
@@ -173,6 +181,7 @@ TEST(ReplayOptions, StartSettingsCameraRecordingAndVersion) {
         bool offsetsGiven;
         std::array<int, 6> red, blue;
         std::string record;
+        int matchHitsToWin = 0;
     };
     using O = ParsedArguments::Outcome;
     const std::array<int, 6> zeros{};
@@ -225,19 +234,41 @@ TEST(ReplayOptions, StartSettingsCameraRecordingAndVersion) {
          zeros,
          zeros,
          ""},
+        {"a match to 3, headless",
+         {"--demo", "--headless", "--match", "3"},
+         O::Run,
+         "",
+         false,
+         false,
+         zeros,
+         zeros,
+         "",
+         3},
+        {"a match to 1 in the window, the last --match counts",
+         {"--match", "7", "clip.avi", "--match", "1"},
+         O::Run,
+         "",
+         false,
+         false,
+         zeros,
+         zeros,
+         "",
+         1},
     };
     for (const Case& c : cases) {
         const ParsedArguments parsed = parse(c.args);
         const ReplayOptions& o = parsed.options;
         // All the new settings at once, so a case shows every difference.
         EXPECT_EQ(std::make_tuple(parsed.outcome, o.camera, o.calibration, o.offsetsGiven, o.redOffsets, o.blueOffsets,
-                                  o.recordPattern),
-                  std::make_tuple(c.outcome, c.camera, c.calibration, c.offsetsGiven, c.red, c.blue, c.record))
+                                  o.recordPattern, o.matchHitsToWin),
+                  std::make_tuple(c.outcome, c.camera, c.calibration, c.offsetsGiven, c.red, c.blue, c.record,
+                                  c.matchHitsToWin))
             << c.name;
     }
     EXPECT_EQ(replayVersionLine(), std::string("camduel-replay ") + CAMDUEL_VERSION + "\n");
     EXPECT_NE(std::string(replayVersionLine()).find_first_of("0123456789"), std::string::npos);
-    for (const char* option : {"--camera", "--calibration", "--offsets", "--record", "--version"})
+    for (const char* option :
+         {"--camera", "--calibration", "--offsets", "--record", "--match", "redScore", "winner", "--version"})
         EXPECT_NE(std::string(replayUsage()).find(option), std::string::npos) << option;
 }
 
