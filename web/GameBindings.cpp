@@ -1,6 +1,6 @@
 // What the module shows the page's scripts (embind): the Game class (frame
-// buffers for RGBA and YUV frames, steps, the scene, the game's actions and a
-// few read-outs of its state for the tests), the players, YUV layouts and
+// buffers for RGBA and YUV frames, steps, the scene, the game's actions, the
+// match, and a few read-outs of its state for the tests), the players, YUV layouts and
 // offset steps by name, an action's result, the panel's words as the page
 // gives them, and the sizes and sound files the page needs, so the scripts
 // hold no copies of them.
@@ -93,6 +93,21 @@ InputResult undo(WebGame& web) { return web.game().undo(); }
 InputResult toggleCalibration(WebGame& web) { return web.game().toggleCalibration(); }
 InputResult pickColour(WebGame& web, PlayerId player, int x, int y) { return web.game().pickColour(player, x, y); }
 InputResult askCameraSettings(WebGame&) { return core::DuelGame::askCameraSettings(); }
+InputResult rematch(WebGame& web) { return web.game().rematch(); }
+bool startMatch(WebGame& web, int hitsToWin) { return web.game().startMatch(hitsToWin); }
+
+// The match as the scene and the JSON line give it: on, hitsToWin, redScore,
+// blueScore and winner ("none", "red" or "blue").
+val match(WebGame& web) {
+    const core::Match& m = web.game().match();
+    val state = val::object();
+    state.set("on", m.on);
+    state.set("hitsToWin", m.hitsToWin);
+    state.set("redScore", m.score(PlayerId::red));
+    state.set("blueScore", m.score(PlayerId::blue));
+    state.set("winner", std::string(core::winnerName(m.winner)));
+    return state;
+}
 void pointerMoved(WebGame& web, int x, int y) { web.game().pointerMoved(x, y); }
 void pointerExited(WebGame& web) { web.game().pointerExited(); }
 
@@ -141,7 +156,8 @@ EMSCRIPTEN_BINDINGS(game) {
         .field("pickHint", &PanelWords::pickHint)
         .field("pointHint", &PanelWords::pointHint)
         .field("startBefore", &PanelWords::startBefore)
-        .field("startAfter", &PanelWords::startAfter);
+        .field("startAfter", &PanelWords::startAfter)
+        .field("rematchHint", &PanelWords::rematchHint);
 
     class_<WebGame>("Game")
         .constructor<>()
@@ -164,6 +180,9 @@ EMSCRIPTEN_BINDINGS(game) {
         .function("toggleCalibration", &toggleCalibration)
         .function("pickColour", &pickColour)
         .function("askCameraSettings", &askCameraSettings)
+        .function("startMatch", &startMatch)
+        .function("rematch", &rematch)
+        .function("match", &match)
         .function("pointerMoved", &pointerMoved)
         .function("pointerExited", &pointerExited)
         .function("blobCount", &blobCount)

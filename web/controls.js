@@ -21,6 +21,7 @@ export const singleKeys = {
     u: { name: 'undo' },
     '[': { name: 'printOffsets' },
     p: { name: 'askCameraSettings' },
+    m: { name: 'rematch' },
     F11: { name: 'fullScreen' },
 };
 // DOM button numbers: 0 main (left), 2 secondary (right).
@@ -57,11 +58,13 @@ export function panelWords(playerIndex, touch = { on: false, chosen: 'red' }) {
         pickHint: '; left click widens red, right click blue',
         pointHint: 'point at the picture to read a pixel; Tab returns to the game',
         startBefore: 'to start with these offsets: ?offsets=',
-        startAfter: `; press ${resetKey} to reset them all` };
+        startAfter: `; press ${resetKey} to reset them all`,
+        rematchHint: 'press m or Rematch for a rematch' };
     if (touch.on) {
         words.pickHint = `; a tap widens ${touch.chosen} (the Red and Blue buttons choose)`;
         words.pointHint = 'hold and move a finger to read a pixel; Calibrate returns to the game';
         words.startAfter = '; Reset sets them all to 0';
+        words.rematchHint = 'tap Rematch for a rematch';
     }
     for (const [player, keys] of Object.entries(adjustKeys)) {
         const i = playerIndex(player);

@@ -72,6 +72,7 @@ const api = {
     snapshot: null,       // () => Promise of the canvas at the logical size as a PNG data URL, drawn now
     texts: null,          // () => the text lines of the picture, drawn now
     state: null,          // () => per player: offsets, mask pixels and a digest of the mask
+    match: null,          // () => { on, hitsToWin, redScore, blueScore, winner } of the match (URL option match=N)
     wasmMemoryBytes: null,  // () => the size of the module's memory
 };
 window.camduel = api;
@@ -130,6 +131,7 @@ async function main() {
         const problem = game.startWithOffsets(text);
         if (problem !== '') options.problem = `offsets: ${problem}`;
     }
+    if (options.problem === null && options.match > 0) game.startMatch(options.match);
     if (options.problem !== null) {
         fail(options.problem, false);
         soundNote.hidden = true;
@@ -151,6 +153,7 @@ async function main() {
         return { red: of('red'), blue: of('blue') };
     };
     api.wasmMemoryBytes = () => wasm.HEAPU8.length;
+    api.match = () => game.match();
 
     // The bar says why the sound is off until it plays.
     const showSound = (state, detail) => {
@@ -357,7 +360,8 @@ async function main() {
         }
     };
     // The page's buttons, editor, touch, preview and mirror around the picture.
-    const controls = startPageControls({ stage, canvas, picture, drawer, demo: options.demo, perform, sounds,
+    const controls = startPageControls({ stage, canvas, picture, drawer, demo: options.demo, match: options.match,
+        perform, sounds,
         enableSound, offsetsOf: (player) => game.offsets(wasm.PlayerId[player]),
         setPanelWords: (touch) => {
             game.setPanelWords(panelWords(playerIndex, touch));

@@ -12,6 +12,7 @@ import { CameraPreview } from './preview.js';
 import { PlayersSeen } from './seen.js';
 import { PanelText } from './panel-text.js';
 import { MirrorSetting } from './mirror.js';
+import { matchSearch } from './options.js';
 
 const element = (id) => document.getElementById(id);
 
@@ -22,6 +23,7 @@ function demoSearch(search) {
 }
 
 // options: { stage, canvas, picture, drawer, demo (the demo plays),
+//   match (hits to win the match the page plays, 0 for none),
 //   setPanelWords(touch) (the panel's words for controls.js's panelWords),
 //   perform(action) (a game action, its console lines written),
 //   offsetsOf(player), sounds (GameSounds), enableSound(), pointerMoved(x, y),
@@ -75,6 +77,20 @@ export function startPageControls(options) {
     element('reset-button').addEventListener('click', () => perform({ name: 'resetOffsets' }));
     element('fullscreen-button').addEventListener('click', () => perform({ name: 'fullScreen' }));
     element('print-button').addEventListener('click', () => perform({ name: 'printOffsets' }));
+
+    // A match: chosen from the bar, it starts the page again with the
+    // match=N option (the scores start from the first frame); Rematch
+    // starts it over while it runs.
+    const matchChoice = element('match-choice');
+    if (options.match > 0 && !Array.from(matchChoice.options).some((o) => Number(o.value) === options.match)) {
+        matchChoice.append(new Option(`to ${options.match}`, String(options.match)));
+    }
+    matchChoice.value = String(options.match);
+    matchChoice.addEventListener('change', () => {
+        window.location.search = matchSearch(window.location.search, Number(matchChoice.value));
+    });
+    element('rematch-button').hidden = options.match === 0;
+    element('rematch-button').addEventListener('click', () => perform({ name: 'rematch' }));
     element('settings-button').addEventListener('click', () => perform({ name: 'askCameraSettings' }));
 
     // Camera or demo, both ways; the demo's way back (camera-button) is

@@ -65,6 +65,7 @@ test('the panel\'s words name the page\'s keys, indexed by player', () => {
         pointHint: 'point at the picture to read a pixel; Tab returns to the game',
         startBefore: 'to start with these offsets: ?offsets=',
         startAfter: '; press 0 to reset them all',
+        rematchHint: 'press m or Rematch for a rematch',
     });
     // The players' order is the game's, whatever it is.
     const swapped = panelWords((player) => ({ red: 1, blue: 0 })[player]);
@@ -80,6 +81,7 @@ test('on a touch screen the panel\'s words name taps and buttons', () => {
         assert.equal(words.pickHint, `; a tap widens ${chosen} (the Red and Blue buttons choose)`);
         assert.equal(words.pointHint, 'hold and move a finger to read a pixel; Calibrate returns to the game');
         assert.equal(words.startAfter, '; Reset sets them all to 0');
+        assert.equal(words.rematchHint, 'tap Rematch for a rematch');
         assert.deepEqual(words.raiseControl[1], ['blue 0 +', 'blue 1 +', 'blue 2 +', 'blue 3 +', 'blue 4 +', 'blue 5 +']);
         assert.deepEqual(words.lowerControl[0], ['red 0 -', 'red 1 -', 'red 2 -', 'red 3 -', 'red 4 -', 'red 5 -']);
         assert.deepEqual(words.controlsLine, ['the red offsets\' + and - buttons move each by 5',

@@ -7,28 +7,33 @@ import assert from 'node:assert/strict';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
 import * as h from './harness.js';
-import { cameraSearch, readOptions } from '../../web/options.js';
+import { cameraSearch, matchSearch, readOptions } from '../../web/options.js';
 
 const optionCases = [
     { name: 'no options', search: '', want: { demo: false, frames: -1, offsets: [], record: false, lines: false,
-        problem: null } },
+        match: 0, problem: null } },
     { name: 'demo', search: '?demo', want: { demo: true, frames: -1, offsets: [], record: false, lines: false,
-        problem: null } },
+        match: 0, problem: null } },
     { name: 'demo with an empty value', search: '?demo=', want: { demo: true, frames: -1, offsets: [],
-        record: false, lines: false, problem: null } },
+        record: false, lines: false, match: 0, problem: null } },
     { name: 'demo=no is refused', search: '?demo=no', problem: "demo takes no value; drop '=no'" },
     { name: 'demo=1 after a bare demo is refused', search: '?demo&demo=1', problem: "demo takes no value; drop '=1'" },
     { name: 'frames twice: the last counts', search: '?demo&frames=400&frames=12', want: { demo: true, frames: 12,
-        offsets: [], record: false, lines: false, problem: null } },
+        offsets: [], record: false, lines: false, match: 0, problem: null } },
     { name: 'frames twice, the first bad: refused', search: '?frames=0&frames=12',
         problem: 'frames needs a whole number of at least 1' },
     { name: 'frames twice, the last bad: refused', search: '?frames=12&frames=x',
         problem: 'frames needs a whole number of at least 1' },
     { name: 'offsets twice: both kept in order for the game', search: '?offsets=5,0,0,0,0,0:0,0,0,0,0,0&offsets=0,0,0,0,0,0:0,0,0,0,0,10',
         want: { demo: false, frames: -1, offsets: ['5,0,0,0,0,0:0,0,0,0,0,0', '0,0,0,0,0,0:0,0,0,0,0,10'],
-            record: false, lines: false, problem: null } },
+            record: false, lines: false, match: 0, problem: null } },
     { name: 'record and lines', search: '?record&lines&frames=3', want: { demo: false, frames: 3, offsets: [],
-        record: true, lines: true, problem: null } },
+        record: true, lines: true, match: 0, problem: null } },
+    { name: 'match twice: the last counts', search: '?demo&match=5&match=3', want: { demo: true, frames: -1,
+        offsets: [], record: false, lines: false, match: 3, problem: null } },
+    { name: 'match=0 is refused', search: '?match=0', problem: 'match needs a whole number of at least 1' },
+    { name: 'match with a sign is refused', search: '?match=-3', problem: 'match needs a whole number of at least 1' },
+    { name: 'match without a number is refused', search: '?match', problem: 'match needs a whole number of at least 1' },
 ];
 
 test('URL options are read as the replay tool reads its command line', () => {
@@ -50,6 +55,20 @@ test('the way back to the camera keeps every option but demo', () => {
     for (const c of cameraSearchCases) {
         assert.equal(cameraSearch(c.search), c.want, c.name);
         assert.equal(readOptions(cameraSearch(c.search)).demo, false, c.name);
+    }
+});
+
+const matchSearchCases = [
+    { name: 'a match added', search: '?demo&lines', hitsToWin: 5, want: '?demo&lines&match=5' },
+    { name: 'a match changed', search: '?match=3&demo', hitsToWin: 10, want: '?demo&match=10' },
+    { name: 'the match taken away', search: '?demo&match=3', hitsToWin: 0, want: '?demo' },
+    { name: 'nothing left', search: '?match=3', hitsToWin: 0, want: '' },
+];
+
+test('the match chooser sets or drops the match option and keeps the others', () => {
+    for (const c of matchSearchCases) {
+        assert.equal(matchSearch(c.search, c.hitsToWin), c.want, c.name);
+        assert.equal(readOptions(matchSearch(c.search, c.hitsToWin)).match, c.hitsToWin, c.name);
     }
 });
 
