@@ -20,5 +20,9 @@ set(camduelCoreSources
   Player.cpp
   DuelGame.cpp
   DuelGameScene.cpp
-  FrameJson.cpp)
+  FrameJson.cpp
+  MaskCoding.cpp
+  LockstepMessage.cpp
+  StateDigest.cpp
+  Lockstep.cpp)
 list(TRANSFORM camduelCoreSources PREPEND "${CMAKE_CURRENT_LIST_DIR}/")

@@ -90,6 +90,41 @@ def png(width, height, rows):
             chunk(b"IDAT", zlib.compress(raw)) + chunk(b"IEND", b""))
 
 
+# lockstep: the input is read as a coded mask, as one message, and as a
+# stream of messages (a 2-byte length before each) to a red session of delay
+# 3 that has blue's hello.
+def varint(value):
+    out = b""
+    while value >= 0x80:
+        out += bytes([value & 0x7F | 0x80])
+        value >>= 7
+    return out + bytes([value])
+
+
+def runs_mask(lengths):
+    return b"\1" + b"".join(varint(n) for n in lengths)
+
+
+def lockstep_input(tick, ack, digest, mask):
+    flag, digest_tick, value = (1, digest[0], digest[1]) if digest else (0, 0, 0)
+    return struct.pack("<BBIIBIQH", 1, 2, tick, ack, flag, digest_tick, value, len(mask)) + mask
+
+
+def stream(*messages):
+    return b"".join(struct.pack("<H", len(m)) + m for m in messages)
+
+
+empty_mask = runs_mask([320 * 240])
+box_mask = runs_mask([60 * 320 + 40] + [40, 280] * 39 + [40, 320 * 240 - (99 * 320 + 80)])
+write("lockstep", "box-mask", box_mask)
+write("lockstep", "raw-mask", b"\2" + bytes(range(256)) * 37 + bytes(range(128)))
+write("lockstep", "input", lockstep_input(3, 3, None, box_mask))
+write("lockstep", "heartbeat", struct.pack("<BBI", 1, 3, 3))
+write("lockstep", "inputs-and-heartbeats",
+      stream(lockstep_input(3, 3, None, empty_mask), lockstep_input(4, 4, None, box_mask),
+             struct.pack("<BBI", 1, 3, 5), lockstep_input(5, 5, (1, 77), empty_mask),
+             lockstep_input(6, 6, (2, 78), box_mask), struct.pack("<BB", 1, 4)))
+
 small = picture(32, 24, [(((2, 2), (20, 10), (2, 20)), red)], grey)
 write("file_source", "png-frame", b"\1" + png(32, 24, small))
 write("file_source", "truncated-png", b"\1" + png(32, 24, small)[:60])

@@ -12,7 +12,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 seconds="${1:-30}"
 fuzz_dir="$repo_root/build-fuzz"
 supp="$repo_root/tools/sanitizers"
-targets=(blobs update replay_args file_source)
+targets=(blobs update replay_args file_source lockstep)
 
 CC=clang CXX=clang++ cmake -S "$repo_root" -B "$fuzz_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCAMDUEL_FUZZ=ON -DCAMDUEL_TESTS=OFF -DCAMDUEL_BENCH=OFF >/dev/null

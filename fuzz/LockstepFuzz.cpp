@@ -1,0 +1,119 @@
+// Fuzz target: the lockstep decoders and a session on peer input.
+//
+// Input, read three ways:
+//   - the whole input as a coded mask: a mask that decodes holds 0 and 255
+//     only, and codes again to a coding that decodes to the same mask;
+//   - the whole input as one message: a message that decodes encodes again
+//     to one that decodes to the same fields;
+//   - the input as a stream of messages, each a 2-byte length and that many
+//     bytes, given to a red session (delay 3) that has blue's hello and adds
+//     an empty mask of its own whenever it wants one: whatever comes, the
+//     acks stay in range, steps come in tick order with the peer's masks 0/255, and
+//     every message the session sends decodes.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "core/Lockstep.h"
+#include "core/LockstepMessage.h"
+#include "core/MaskCoding.h"
+#include "fuzz/Invariants.h"
+
+using namespace camduel;
+using namespace camduel::core;
+using namespace camduel::fuzz;
+namespace mc = camduel::core::mask_coding;
+
+namespace {
+
+bool onlyZeroAnd255(const std::uint8_t* mask) {
+    for (int i = 0; i < mc::maskPixels; ++i)
+        if (mask[i] != 0 && mask[i] != 255) return false;
+    return true;
+}
+
+void maskCoding(const std::uint8_t* data, std::size_t size) {
+    std::vector<std::uint8_t> mask(mc::maskPixels), again(mc::maskPixels), coded;
+    if (mc::decodeMask(data, size, mask.data()) != mc::MaskDecodeError::none) return;
+    require(onlyZeroAnd255(mask.data()), "a decoded mask holds 0 and 255 only");
+    mc::encodeMask(mask.data(), coded);
+    require(coded.size() <= mc::maxCodedMaskBytes, "a coding fits the largest size");
+    require(coded.size() <= size, "the encoder's coding is no longer than any accepted one");
+    require(mc::decodeMask(coded.data(), coded.size(), again.data()) == mc::MaskDecodeError::none,
+            "an encoded mask decodes");
+    require(again == mask, "an encoded mask decodes to itself");
+}
+
+void oneMessage(const std::uint8_t* data, std::size_t size) {
+    lockstep::LockstepMessage message, again;
+    if (!lockstep::decodeMessage(data, size, message).ok()) return;
+    std::vector<std::uint8_t> bytes, coded;
+    switch (message.type) {
+        case lockstep::MessageType::hello: lockstep::encodeHello(message.sender, message.inputDelay, bytes); break;
+        case lockstep::MessageType::input:
+            require(message.mask.size() == static_cast<std::size_t>(mc::maskPixels), "an input holds one mask");
+            require(onlyZeroAnd255(message.mask.data()), "an input's mask holds 0 and 255 only");
+            mc::encodeMask(message.mask.data(), coded);
+            lockstep::encodeInput(message.tick, message.ack, message.digest, coded.data(), coded.size(), bytes);
+            break;
+        case lockstep::MessageType::heartbeat: lockstep::encodeHeartbeat(message.ack, bytes); break;
+        case lockstep::MessageType::bye: lockstep::encodeBye(bytes); break;
+    }
+    require(bytes.size() <= lockstep::maxMessageBytes, "a message fits the largest size");
+    require(lockstep::decodeMessage(bytes.data(), bytes.size(), again).ok(), "an encoded message decodes");
+    require(again.type == message.type && again.sender == message.sender && again.inputDelay == message.inputDelay &&
+                again.tick == message.tick && again.ack == message.ack &&
+                again.digest.present == message.digest.present && again.digest.tick == message.digest.tick &&
+                again.digest.digest == message.digest.digest && again.mask == message.mask,
+            "an encoded message decodes to its fields");
+}
+
+void session(const std::uint8_t* data, std::size_t size) {
+    constexpr int delay = 3;
+    lockstep::Lockstep lockstep(lockstep::LockstepSettings{PlayerId::red, delay});
+    std::vector<std::uint8_t> bytes;
+    lockstep::encodeHello(PlayerId::blue, delay, bytes);
+    lockstep.connectionOpened(0.0);
+    require(lockstep.receive(bytes.data(), bytes.size(), 0.0).outcome == lockstep::ReceiveOutcome::accepted,
+            "the peer's hello is taken");
+    const std::vector<std::uint8_t> empty(mc::maskPixels, 0);
+    std::vector<std::vector<std::uint8_t>> out;
+    lockstep::LockstepMessage sent;
+    lockstep::Tick expectedTick = 0;
+    ByteReader in(data, size);
+    double now = 0.0;
+    while (in.remaining() > 0) {
+        now += 0.01;
+        const std::size_t length = in.u16() % (lockstep::maxMessageBytes + 16);
+        std::vector<std::uint8_t> message(length < in.remaining() ? length : in.remaining());
+        in.fill(message.data(), message.size());
+        lockstep.receive(message.data(), message.size(), now);
+        require(lockstep.ownAck() >= delay, "our ack is at least the delay");
+        require(lockstep.ownAck() >= lockstep.nextStepTick(), "our ack is at least the next step");
+        require(lockstep.peerAck() >= delay && lockstep.peerAck() <= lockstep.nextLocalInputTick(),
+                "the peer's ack lies between the delay and our next input");
+        while (lockstep.wantsLocalInput()) require(lockstep.addLocalMask(empty.data()), "a wanted mask is taken");
+        require(lockstep.localInputsAhead() <= delay + 1, "at most delay + 1 inputs ahead");
+        while (const std::optional<lockstep::StepInputs> step = lockstep.nextStep()) {
+            require(step->tick == expectedTick++, "steps come in tick order");
+            // Our own (red) masks are empty; the peer's came through the decoder.
+            require(onlyZeroAnd255(step->blue.pixels), "the peer's step masks are 0/255");
+            lockstep.recordDigest(step->tick, static_cast<std::uint64_t>(step->tick));
+            while (lockstep.wantsLocalInput()) require(lockstep.addLocalMask(empty.data()), "a wanted mask is taken");
+        }
+        lockstep.outgoing(now, out);
+        for (const std::vector<std::uint8_t>& m : out)
+            require(lockstep::decodeMessage(m.data(), m.size(), sent).ok(), "what the session sends decodes");
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    maskCoding(data, size);
+    oneMessage(data, size);
+    session(data, size);
+    return 0;
+}
