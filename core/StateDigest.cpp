@@ -98,8 +98,15 @@ std::uint64_t stateDigest(const DuelGame& game) {
         addBlobs(hash, player.blobs());
         hash.addPoint(player.aim());
         hash.addPoint(player.shot());
+        hash.addU32(player.shotHasHit() ? 1 : 0);
         hash.addU32(player.hit() ? 1 : 0);
     }
+    // A match is started on both pages alike and scored by the steps.
+    const Match& match = game.match();
+    hash.addU32(match.on ? 1 : 0);
+    hash.addU32(static_cast<std::uint32_t>(match.hitsToWin));
+    for (const PlayerId id : playerIds) hash.addU32(static_cast<std::uint32_t>(match.score(id)));
+    hash.addU32(static_cast<std::uint32_t>(match.winner));
     return hash.value();
 }
 

@@ -10,7 +10,8 @@
 // Limits: covers what a step from two masks produces: both players' masks
 // (which pixels are set),
 // the blob search's records and counts, the kept (smoothed) blobs, aims,
-// shots and hit flags, and the shot countdown. Left out on purpose: the
+// shots, whether each shot has hit, hit flags, the shot countdown and the
+// match (on, hits to win, scores, winner). Left out on purpose: the
 // offsets and the calibration view (each page's own, for its own camera),
 // the last camera frame and the step count (a page may step its own frames
 // for a preview). Floats are hashed by their bits, so equal digests need the

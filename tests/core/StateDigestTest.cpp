@@ -1,6 +1,7 @@
 // The state digest: two games stepped with the same masks agree step by
-// step (whatever their offsets, which stay each page's own); one mask pixel
-// that changes a blob changes the digest.
+// step (whatever their offsets, which stay each page's own); a match on one
+// page only, or to another number of hits, and one mask pixel that changes
+// a blob change the digest.
 
 #include <cstdint>
 #include <vector>
@@ -60,6 +61,31 @@ TEST(StateDigest, GamesSteppedAlikeAgree) {
             previous = digest;
         }
         EXPECT_GT(changes, 100) << "the digest follows the moving duel";
+    }
+}
+
+TEST(StateDigest, CoversTheMatch) {
+    struct Case {
+        const char* name;
+        int firstHitsToWin, secondHitsToWin;  // 0: no match
+        bool equal;
+    };
+    const Case cases[] = {
+        {"the same match", 3, 3, true},
+        {"no match on either", 0, 0, true},
+        {"a match on one page only", 3, 0, false},
+        {"matches to other numbers of hits", 3, 5, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DuelGame first, second;
+        // startMatch(0) changes nothing.
+        EXPECT_EQ(first.startMatch(c.firstHitsToWin), c.firstHitsToWin > 0);
+        EXPECT_EQ(second.startMatch(c.secondHitsToWin), c.secondHitsToWin > 0);
+        const MaskPair masks = demoMasks(30);
+        first.stepMasks(viewOf(masks.red), viewOf(masks.blue));
+        second.stepMasks(viewOf(masks.red), viewOf(masks.blue));
+        EXPECT_EQ(stateDigest(first) == stateDigest(second), c.equal);
     }
 }
 
