@@ -62,7 +62,10 @@ void WebGame::setDisplayFacts(const std::string& device, int width, int height, 
 
 const core::DuelScene& WebGame::scene() {
     const core::DuelScene& built = game_.scene(facts);
-    facts.frameIsNew = false;
+    // The frame counts as shown once a calibration view's picture was built
+    // from it: a view opened after the last step (the frames ended, the
+    // camera paused) still shows that step's frame and picks from it.
+    if (game_.calibrating()) facts.frameIsNew = false;
     return built;
 }
 

@@ -232,3 +232,22 @@ test('bad frames and offsets are refused with the replay tool\'s words', async (
         await page.close();
     }
 });
+
+// Once frames=N has ended, the calibration view opened afterwards shows the
+// last frame stepped: the pointer reads out its pixels and a click picks
+// from them.
+test('after frames=N ends the calibration view shows the last frame and picks from it', async () => {
+    const page = await h.openPage(shared.browser, shared.site, '?demo&record&frames=5');
+    await h.waitUntilDone(page);
+    await page.keyboard.press('Tab');
+    const at = await h.clientPointOfCameraPixel(page, 10, 12);
+    await page.mouse.move(at.x, at.y);
+    const rgb = await page.evaluate(() => Array.from(window.camduel.recorded[4].slice(3 * (12 * 320 + 10), 3 * (12 * 320 + 10) + 3)));
+    const texts = await page.evaluate(() => window.camduel.texts());
+    const readOut = `pixel (10, 12): R ${rgb[0]} G ${rgb[1]} B ${rgb[2]}; left click widens red, right click blue`;
+    assert.ok(texts.includes(readOut), `${readOut} not in\n${texts.join('\n')}`);
+    await page.mouse.click(at.x, at.y);
+    assert.ok((await page.evaluate(() => window.camduel.console)).some((line) => line.startsWith('redAdj[')),
+        'the click widened the red rule');
+    await page.close();
+});
