@@ -182,7 +182,6 @@ async function main() {
     let sceneChanged = true;
     let passAsked = false;
     let onPass = null;
-    let drawAfterStep = null;
     const changeScene = () => {
         sceneChanged = true;
         if (passAsked || onPass === null) return;
@@ -198,7 +197,9 @@ async function main() {
     };
 
     // One processed frame: `fill` puts the game's frame into its buffer
-    // (false: nothing to step), then the step, its line and sounds.
+    // (false: nothing to step), then the step, its line and sounds. The
+    // caller draws once after the frames it processes together
+    // (drawIfChanged).
     const processFrame = (fill) => {
         if (api.done) return;
         const start = performance.now();
@@ -216,7 +217,6 @@ async function main() {
         }
         if (options.record) api.recorded.push(game.framePixels().slice());
         if (options.frames > 0 && api.framesProcessed >= options.frames) finish();
-        drawAfterStep();
     };
 
     const startDemo = () => {
@@ -235,6 +235,7 @@ async function main() {
                 const k = next;
                 processFrame(() => { game.drawDemoFrame(k); return true; });
             }
+            drawIfChanged();
             setTimeout(tick, 4);
         };
         tick();
@@ -270,6 +271,7 @@ async function main() {
                 return game.resampleYuv(wasm.YuvLayout[layout], width, height, frame.fullRange, planes[0].offset,
                     planes[0].stride, planes[1].offset, planes[1].stride, v.offset, v.stride);
             });
+            drawIfChanged();
             if (options.record && api.deliveredRecorded.length < api.recorded.length) {
                 api.deliveredRecorded.push({ rgba: new Uint8Array(frame.rgba), width, height });
             }
@@ -318,10 +320,13 @@ async function main() {
         lastPass = now;
         drawNow();
     };
-    drawAfterStep = countedDraw;
+    // Right after a step, in its own task; or in the display pass asked for.
+    const drawIfChanged = () => {
+        if (sceneChanged) countedDraw();
+    };
     onPass = () => {
         passAsked = false;
-        if (sceneChanged) countedDraw();
+        drawIfChanged();
     };
     api.snapshot = () => drawNow(true);
     api.texts = () => {

@@ -163,9 +163,7 @@ test('firefox: taps pick as the mouse does; Undo takes a tap back', async () => 
     const picks = [{ player: 'blue', camera: [10, 12] }, { player: 'red', camera: [309, 12] }];
     try {
         const open = async (layout) => {
-            const page = await browser.newPage();
-            await applyLayout(page, layout, 'firefox');
-            await page.goto(`${site.url}?demo`);
+            const page = await h.openPage(browser, site, '?demo', (p) => applyLayout(p, layout, 'firefox'));
             await page.waitForFunction(() => window.camduel.framesProcessed >= 3);
             return page;
         };
