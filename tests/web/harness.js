@@ -68,20 +68,26 @@ export async function launchFirefox({ touch = false } = {}) {
         defaultViewport: { width: 1280, height: 900 }, protocolTimeout: 120000, extraPrefsFirefox: prefs });
 }
 
-// The served site and a browser (from `launch`, chromium by default) for the
-// tests of one file: both start before the file's first test and close after
-// its last; the returned object's site and browser are set from then on.
-export function siteAndBrowser(launch = () => launchChromium()) {
-    const shared = { site: null, browser: null };
+// The served site and browsers for the tests of one file: `launches` maps a
+// name to a function launching a browser; the site and each browser start
+// before the file's first test and close after its last, and the returned
+// object's site and named browsers are set from then on.
+export function siteAndBrowsers(launches) {
+    const shared = { site: null };
     before(async () => {
         shared.site = await serveSite();
-        shared.browser = await launch();
+        for (const [name, launch] of Object.entries(launches)) shared[name] = await launch();
     });
     after(async () => {
-        await shared.browser.close();
+        for (const name of Object.keys(launches)) await shared[name].close();
         shared.site.close();
     });
     return shared;
+}
+
+// The served site and one browser (chromium by default), as `browser`.
+export function siteAndBrowser(launch = () => launchChromium()) {
+    return siteAndBrowsers({ browser: launch });
 }
 
 // The client position of the window pixel at the centre of camera pixel

@@ -7,7 +7,7 @@
 
 import assert from 'node:assert/strict';
 import path from 'node:path';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 import * as h from './harness.js';
 import { applyLayout, boxesOf, layouts, overlap, press } from './layouts.js';
 
@@ -16,17 +16,7 @@ const smallestTextPx = 11;
 const canvasTextPx = 13;
 const neighbours = ['#bar', '#picture', '#first-sight', '#log', '#offset-editor', '#message'];
 
-let site, chromium, firefox;
-before(async () => {
-    site = await h.serveSite();
-    chromium = await h.launchChromium();
-    firefox = await h.launchFirefox();
-});
-after(async () => {
-    await chromium.close();
-    await firefox.close();
-    site.close();
-});
+const shared = h.siteAndBrowsers({ chromium: () => h.launchChromium(), firefox: () => h.launchFirefox() });
 
 // The picture's box in the stage's.
 async function fit(page) {
@@ -46,9 +36,9 @@ async function nextPass(page) {
 
 for (const browserName of ['chromium', 'firefox']) for (const layout of layouts) {
     test(`${browserName}: layout ${layout.name}: picture, bar, panel text and what lies over it`, async () => {
-        const page = await (browserName === 'chromium' ? chromium : firefox).newPage();
+        const page = await shared[browserName].newPage();
         await applyLayout(page, layout, browserName);
-        await page.goto(`${site.url}?demo&lines`);
+        await page.goto(`${shared.site.url}?demo&lines`);
         await page.waitForFunction(() => window.camduel.ready && window.camduel.framesProcessed >= 10);
         await nextPass(page);
         const game = await fit(page);
