@@ -39,11 +39,20 @@ StepSounds DuelGame::step(const RgbView& frame) {
     }
     // The frame is kept for the calibration view's picture, read-out and
     // eyedropper.
+    keepCameraFrame(frame);
+    const std::size_t rowBytes = 3 * static_cast<std::size_t>(frameWidth);
+    segmentFrame(RgbView{lastFrame_.data(), frameWidth, frameHeight, static_cast<std::ptrdiff_t>(rowBytes)});
+    return stepOwnMasks();
+}
+
+void DuelGame::keepCameraFrame(const RgbView& frame) {
+    if (frame.pixels == nullptr || frame.width != frameWidth || frame.height != frameHeight ||
+        frame.rowStride < 3 * frameWidth) {
+        return;
+    }
     const std::size_t rowBytes = 3 * static_cast<std::size_t>(frameWidth);
     for (int y = 0; y < frameHeight; ++y)
         std::memcpy(&lastFrame_[rowBytes * static_cast<std::size_t>(y)], frame.pixels + y * frame.rowStride, rowBytes);
-    segmentFrame(RgbView{lastFrame_.data(), frameWidth, frameHeight, static_cast<std::ptrdiff_t>(rowBytes)});
-    return stepOwnMasks();
 }
 
 StepSounds DuelGame::stepMasks(const ConstMaskView& redMask, const ConstMaskView& blueMask) {

@@ -94,6 +94,11 @@ public:
     // search, aims, shots and hits. Masks of another size are ignored. The
     // calibration picture keeps the last frame given to step().
     StepSounds stepMasks(const ConstMaskView& redMask, const ConstMaskView& blueMask);
+    // Keeps a camera frame (320x240) for the calibration view's picture,
+    // read-out and eyedropper without stepping: a page whose steps come from
+    // masks (a networked duel) still calibrates on its own camera. A frame of
+    // another size is ignored.
+    void keepCameraFrame(const RgbView& frame);
 
     // The steps of step(), each usable on its own.
     // Classifies every pixel of frame (320x240) by both players' rules into

@@ -38,11 +38,25 @@ bool WebGame::resampleDeliveredYuv(core::YuvLayout layout, int width, int height
 void WebGame::drawDemoFrame(int k) { core::drawDemoFrame(k, frame.data()); }
 
 const core::StepSounds& WebGame::step() {
-    constexpr int width = core::DuelGame::frameWidth;
-    lastSounds = game_.step(core::RgbView{frame.data(), width, core::DuelGame::frameHeight, 3 * width});
+    lastSounds = game_.step(frameView());
     // The next scene builds the calibration picture from this frame.
     facts.frameIsNew = true;
     return lastSounds;
+}
+
+const core::StepSounds& WebGame::stepMasks(const core::ConstMaskView& red, const core::ConstMaskView& blue) {
+    lastSounds = game_.stepMasks(red, blue);
+    return lastSounds;
+}
+
+void WebGame::keepCameraFrame() {
+    game_.keepCameraFrame(frameView());
+    facts.frameIsNew = true;
+}
+
+core::RgbView WebGame::frameView() const {
+    constexpr int width = core::DuelGame::frameWidth;
+    return core::RgbView{frame.data(), width, core::DuelGame::frameHeight, 3 * width};
 }
 
 std::string WebGame::frameJson(int frameNumber) const {

@@ -48,6 +48,14 @@ public:
 
     // One step on the 320x240 frame; the sounds it started, in order.
     const core::StepSounds& step();
+    // One step from two masks made anywhere (a networked duel); the sounds
+    // it started, in order.
+    const core::StepSounds& stepMasks(const core::ConstMaskView& red, const core::ConstMaskView& blue);
+    // Keeps the 320x240 frame for the calibration view without stepping it.
+    void keepCameraFrame();
+    // The 320x240 frame as the game reads it.
+    [[nodiscard]] core::RgbView frameView() const;
+
     // The replay tool's JSON line for the last step, numbered `frameNumber`.
     [[nodiscard]] std::string frameJson(int frameNumber) const;
 

@@ -3,8 +3,11 @@
 // scene placed it. The clicks come from the table shared with the desktop
 // window's test; here each names the pick it stands for.
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "tests/core/GameFixture.h"
 #include "tests/lib/EyedropperClicks.h"
@@ -108,6 +111,38 @@ TEST(Eyedropper, PicksTheSquareAroundTheClickClippedToTheFrame) {
     }
     EXPECT_FALSE(game.calibrationView().pickAround(game.lastFrame().data(), 1024, 10, picked));
     EXPECT_TRUE(picked.empty());
+}
+
+// A game stepped from masks (a page of a networked duel) calibrates on the
+// camera frame it keeps: its picks take what a game stepping that frame
+// takes. A frame of another size is not kept.
+TEST(Eyedropper, AGameSteppedFromMasksPicksFromTheCameraFrameItKeeps) {
+    const Picture picture = eyedropperPicture();
+    const RgbView frame = picture.view();
+    DuelGame byFrame, byMasks;
+    byFrame.step(frame);
+    std::vector<std::uint8_t> red(320 * 240), blue(320 * 240);
+    byMasks.segmentInto(frame, red.data(), blue.data());
+    const RgbView wrongSize{frame.pixels, 160, 120, frame.rowStride};
+    byMasks.keepCameraFrame(wrongSize);
+    EXPECT_EQ(std::count(byMasks.lastFrame().begin(), byMasks.lastFrame().end(), 0),
+              static_cast<std::ptrdiff_t>(byMasks.lastFrame().size()));
+    byMasks.keepCameraFrame(frame);
+    byMasks.stepMasks(ConstMaskView{red.data(), 320, 240, 320}, ConstMaskView{blue.data(), 320, 240, 320});
+    EXPECT_EQ(byMasks.lastFrame(), byFrame.lastFrame());
+    EXPECT_EQ(byMasks.framesStepped(), 1);
+    for (DuelGame* game : {&byFrame, &byMasks}) {
+        game->toggleCalibration();
+        game->scene(DisplayFacts{true, {}, 0.0});
+    }
+    int picks = 0;
+    for (const camduel::fixtures::EyedropperClick& c : camduel::fixtures::eyedropperClicks()) {
+        SCOPED_TRACE(c.name);
+        const std::string lines = consoleText(pickFor(byMasks, c.button, c.windowX, c.windowY));
+        EXPECT_EQ(lines, consoleText(pickFor(byFrame, c.button, c.windowX, c.windowY)));
+        picks += !lines.empty();
+    }
+    EXPECT_GT(picks, 0);
 }
 
 }  // namespace
