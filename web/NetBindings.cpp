@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "core/GameSound.h"
 #include "core/StateDigest.h"
 #include "web/JsValues.h"
 #include "web/NetDuel.h"
@@ -46,6 +47,7 @@ val outgoing(NetDuel& net, double now) {
 val arenaFrame(NetDuel& net) { return byteView(net.arenaFrame().data(), net.arenaFrame().size()); }
 
 SessionState state(NetDuel& net) { return net.lockstep().state(); }
+double nextLocalInputTick(NetDuel& net) { return static_cast<double>(net.lockstep().nextLocalInputTick()); }
 double nextStepTick(NetDuel& net) { return static_cast<double>(net.lockstep().nextStepTick()); }
 int inputDelay(NetDuel& net) { return net.lockstep().inputDelay(); }
 // The first tick whose digests differed, or -1.
@@ -62,6 +64,13 @@ std::string stateDigest(WebGame& web) {
     std::string text(16, '0');
     for (int i = 15; i >= 0; --i, digest >>= 4) text[static_cast<std::size_t>(i)] = hex[digest & 15];
     return text;
+}
+
+// The file names of the sounds the last step started, in order.
+val lastStepSounds(WebGame& web) {
+    val names = val::array();
+    for (core::Sound sound : web.lastStepSounds()) names.call<void>("push", std::string(core::soundFileName(sound)));
+    return names;
 }
 
 }  // namespace
@@ -86,6 +95,7 @@ EMSCRIPTEN_BINDINGS(net) {
         .value("ignored", ReceiveOutcome::ignored);
     constant("maxInputDelay", core::lockstep::maxInputDelay);
     function("stateDigest", &stateDigest);
+    function("lastStepSounds", &lastStepSounds);
 
     class_<NetDuel>("NetDuel")
         .constructor(&makeNetDuel, allow_raw_pointers())
@@ -100,6 +110,7 @@ EMSCRIPTEN_BINDINGS(net) {
         .function("arenaFrame", &arenaFrame)
         .function("state", &state)
         .function("nextStepTick", &nextStepTick)
+        .function("nextLocalInputTick", &nextLocalInputTick)
         .function("inputDelay", &inputDelay)
         .function("outOfStepTick", &outOfStepTick)
         .function("comparedDigests", &comparedDigests)

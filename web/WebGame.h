@@ -51,6 +51,8 @@ public:
     // One step from two masks made anywhere (a networked duel); the sounds
     // it started, in order.
     const core::StepSounds& stepMasks(const core::ConstMaskView& red, const core::ConstMaskView& blue);
+    // The sounds the last step started, in order.
+    [[nodiscard]] const core::StepSounds& lastStepSounds() const { return lastSounds; }
     // Keeps the 320x240 frame for the calibration view without stepping it.
     void keepCameraFrame();
     // The 320x240 frame as the game reads it.

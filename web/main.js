@@ -12,6 +12,8 @@ import { panelWords } from './controls.js';
 import { GameSounds, SoundState } from './sound.js';
 import { keepSiteOffline } from './offline.js';
 import { Camera } from './camera.js';
+import { NetDuelPage, NetState } from './net.js';
+import { startDuelPanel } from './net-panel.js';
 
 const demoFramesPerSecond = 30;
 // Console lines kept in window.camduel.console without the lines option.
@@ -74,6 +76,7 @@ const api = {
     state: null,          // () => per player: offsets, mask pixels and a digest of the mask
     match: null,          // () => { on, hitsToWin, redScore, blueScore, winner } of the match (URL option match=N)
     wasmMemoryBytes: null,  // () => the size of the module's memory
+    net: null,            // the duel with another page: see net.js
 };
 window.camduel = api;
 
@@ -116,7 +119,7 @@ keepSiteOffline();
 
 async function main() {
     const wasm = await createCamduelModule();
-    const game = new wasm.Game();
+    let game = new wasm.Game();
     const frameSize = { width: wasm.frameWidth, height: wasm.frameHeight };
     const picture = { width: wasm.windowWidth, height: wasm.windowHeight };
     canvas.width = picture.width;
@@ -132,6 +135,7 @@ async function main() {
         if (problem !== '') options.problem = `offsets: ${problem}`;
     }
     if (options.problem === null && options.match > 0) game.startMatch(options.match);
+    const iceServers = options.ice !== null ? options.ice : await siteIceServers();
     if (options.problem !== null) {
         fail(options.problem, false);
         soundNote.hidden = true;
@@ -153,6 +157,23 @@ async function main() {
         return { red: of('red'), blue: of('blue') };
     };
     api.wasmMemoryBytes = () => wasm.HEAPU8.length;
+
+    // A duel with another page steps a game of its own from both pages'
+    // masks: a fresh one, with this page's offsets and match.
+    const makeDuelGame = () => {
+        const fresh = new wasm.Game();
+        fresh.setPanelWords(panelWords(playerIndex));
+        const offsetsText = ['red', 'blue'].map((p) => Array.from(game.offsets(wasm.PlayerId[p])).join(',')).join(':');
+        fresh.startWithOffsets(offsetsText);
+        if (options.match > 0) fresh.startMatch(options.match);
+        game = fresh;
+        api.lines = [];
+        api.recorded = [];
+        api.framesProcessed = 0;
+        stepTotal = 0;
+        changeScene();
+        return fresh;
+    };
     api.match = () => game.match();
 
     // The bar says why the sound is off until it plays.
@@ -191,7 +212,8 @@ async function main() {
 
     const finish = () => {
         api.done = true;
-        if (camera) camera.stop();
+        // A duel's messages go on, so the other page reaches its own end.
+        if (net.role !== null) net.stopStepping(); else if (camera) camera.stop();
         // The picture stays on the last frame; the bar says why it stopped.
         statusLine.textContent = `Ended after ${api.framesProcessed} frames (frames=${options.frames}).`;
     };
@@ -204,20 +226,40 @@ async function main() {
         if (api.done) return;
         const start = performance.now();
         if (!fill()) return;
+        // In a duel with another page the frame gives this page's mask; the
+        // steps come from the duel's clock.
+        if (net.role !== null) {
+            net.cameraFrame();
+            return;
+        }
         const started = game.step();
+        stepped(start, started, api.framesProcessed, () => game.framePixels());
+    };
+    // What follows a step: its line, sounds, the frame recorded.
+    const stepped = (start, started, frameNumber, framePixels) => {
         api.stepMs = performance.now() - start;
         sceneChanged = true;
         stepTotal += api.stepMs;
-        if (options.lines) api.lines.push(game.frameJson(api.framesProcessed));
+        if (options.lines) api.lines.push(game.frameJson(frameNumber));
         ++api.framesProcessed;
         controls.frameStepped((player) => game.blobCount(wasm.PlayerId[player]));
         api.stepMsMean = stepTotal / api.framesProcessed;
         for (const name of started) {
             if (!controls.soundMuted() && sounds.play(name)) ++api.soundsStarted;
         }
-        if (options.record) api.recorded.push(game.framePixels().slice());
+        if (options.record) api.recorded.push(framePixels().slice());
         if (options.frames > 0 && api.framesProcessed >= options.frames) finish();
     };
+
+    const net = new NetDuelPage({ wasm, iceServers, makeGame: makeDuelGame,
+        onStep: (tick) => {
+            if (api.done) return;
+            stepped(performance.now(), wasm.lastStepSounds(game), tick, () => net.duel.arenaFrame());
+            drawIfChanged();
+        },
+        onState: (state, message) => duelPanel.stateChanged(state, message) });
+    api.net = net.api();
+    const duelPanel = startDuelPanel(net);
 
     const startDemo = () => {
         deliveredWidth = frameSize.width;
@@ -396,6 +438,20 @@ async function main() {
     changeScene();
     api.ready = true;
     if (options.demo) startDemo(); else await startCamera();
+    if (options.host) await net.hostRoom(options.player, options.delay);
+    else if (options.join !== null) await net.joinRoom(options.join);
+}
+
+// The ICE servers whoever hosts the site lists in ice-servers.json; none
+// when it is missing or not a list.
+async function siteIceServers() {
+    try {
+        const response = await fetch('./ice-servers.json', { cache: 'no-cache' });
+        const list = response.ok ? await response.json() : [];
+        return Array.isArray(list) ? list : [];
+    } catch {
+        return [];
+    }
 }
 
 main().catch((error) => fail(`The game could not start: ${error}`, false));

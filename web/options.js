@@ -17,11 +17,16 @@ function parseCount(text) {
 //   the replay tool treats --offsets given twice), record (keep
 //   every processed frame), lines (keep every JSON and console line),
 //   match (hits to win a match, or 0 for none),
+//   host (a duel with another page, through a room of the relay), join (the
+//   room code to join, or null), player ('red' or 'blue', the host's),
+//   delay (the input delay in ticks), ice (the ICE servers' list, or null
+//   for the site's ice-servers.json),
 //   problem (null or the message refusing the options) }.
 export function readOptions(search) {
     const params = new URLSearchParams(search);
     const options = { demo: params.has('demo'), frames: -1, offsets: [], record: params.has('record'),
-        lines: params.has('lines'), match: 0, problem: null };
+        lines: params.has('lines'), match: 0, host: params.has('host'), join: null, player: 'red', delay: 3, ice: null,
+        problem: null };
     // demo is a switch, as --demo is: a value for it is refused, not read.
     const demoValue = params.getAll('demo').find((value) => value !== '');
     if (demoValue !== undefined) {
@@ -46,7 +51,44 @@ export function readOptions(search) {
         options.match = hitsToWin;
     }
     options.offsets = params.getAll('offsets');
+    options.problem = readDuelOptions(params, options);
     return options;
+}
+
+// The options of a duel with another page; null, or the message refusing them.
+function readDuelOptions(params, options) {
+    const last = (name) => params.getAll(name).pop();
+    const join = last('join');
+    if (join !== undefined) {
+        if (!/^[0-9A-Za-z]{6}$/.test(join)) return 'join needs the six-character room code';
+        options.join = join.toUpperCase();
+    }
+    if (options.host && options.join !== null) return 'host and join cannot both be given';
+    const player = last('player');
+    if (player !== undefined) {
+        if (player !== 'red' && player !== 'blue') return 'player needs red or blue';
+        options.player = player;
+    }
+    const delay = last('delay');
+    if (delay !== undefined) {
+        if (!/^[0-9]{1,2}$/.test(delay) || Number(delay) > 10) return 'delay needs a whole number of ticks from 0 to 10';
+        options.delay = Number(delay);
+    }
+    const ice = last('ice');
+    if (ice !== undefined) {
+        let list;
+        try {
+            list = JSON.parse(ice);
+        } catch {
+            return 'ice needs a JSON list of ICE servers';
+        }
+        const isServer = (s) => s !== null && typeof s === 'object' &&
+            (typeof s.urls === 'string' || (Array.isArray(s.urls) && s.urls.every((u) => typeof u === 'string')));
+        if (!Array.isArray(list) || !list.every(isServer)) return 'ice needs a JSON list of ICE servers, each with urls';
+        options.ice = list;
+    }
+    if (options.demo && (options.host || options.join !== null)) return 'a duel with another page needs the camera, not the demo';
+    return null;
 }
 
 // The same options with a match to `hitsToWin` (0: none).
