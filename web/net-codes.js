@@ -12,6 +12,13 @@
 // most 8, the sender's highest priorities first); mDNS (.local) and TCP
 // candidates are left out, so a description with only those has no code.
 //
+// Use: the host makes the channel, setLocalDescription(), waits for
+// candidates (gathering complete or 2 s) and shows encodeOffer(localDescription,
+// settings); the guest does setRemoteDescription({ type: 'offer', sdp:
+// decodeCode(text, 'offer').sdp }), makes its answer the same way and shows
+// encodeAnswer(localDescription); the host sets decodeCode(text, 'answer').sdp
+// as its remote answer.
+//
 // Code text: 'O' (offer) or 'A' (answer), then the bytes below in base64url
 // without padding. Whitespace anywhere in a pasted code is ignored.
 //   version         1 byte, CODE_FORMAT
@@ -154,7 +161,7 @@ function parseSdp(sdp, kind) {
         const candidate = parseCandidate(line.slice('a=candidate:'.length));
         if (candidate === null) continue;
         const same = candidates.some((c) => c.type === candidate.type && c.port === candidate.port
-            && c.address.every((byte, i) => byte === candidate.address[i]) && c.address.length === candidate.address.length);
+            && c.address.join() === candidate.address.join());
         if (!same) candidates.push(candidate);
     }
     if (candidates.length === 0) {
@@ -172,7 +179,9 @@ function checkedIceText(text, name, [shortest, longest]) {
         throw new Error(`${name} has ${text.length} characters, not ${shortest}..${longest}`);
     }
     for (const character of text) {
-        if (!ICE_CHARACTERS.includes(character)) throw new Error(`${name} has a character outside ICE's: '${character}'`);
+        if (!ICE_CHARACTERS.includes(character)) {
+            throw new Error(`${name} has a character outside ICE's: '${character}'`);
+        }
     }
     return text;
 }
@@ -297,7 +306,9 @@ function readFields(bytes, kind) {
     const flags = reader.byte('flags');
     const setup = SETUP_ROLES[flags & 3];
     if (setup === undefined) throw new Error('the code\'s DTLS setup role is unknown');
-    if (kind === 'answer' && setup === 'actpass') throw new Error('an answer code\'s DTLS setup must be active or passive');
+    if (kind === 'answer' && setup === 'actpass') {
+        throw new Error('an answer code\'s DTLS setup must be active or passive');
+    }
     let extra = null;
     if ((flags & 4) !== 0) {
         const delay = flags >> 4;
@@ -310,7 +321,9 @@ function readFields(bytes, kind) {
     const pwd = unpackIceText(reader, 'ICE pwd', PWD_LENGTHS);
     const fingerprint = reader.take(FINGERPRINT_BYTES, 'fingerprint');
     const count = reader.byte('candidate count');
-    if (count < 1 || count > MAX_CANDIDATES) throw new Error(`the code has ${count} candidates, not 1..${MAX_CANDIDATES}`);
+    if (count < 1 || count > MAX_CANDIDATES) {
+        throw new Error(`the code has ${count} candidates, not 1..${MAX_CANDIDATES}`);
+    }
     const candidates = [];
     for (let i = 0; i < count; ++i) {
         const kindByte = reader.byte('candidates');
@@ -355,7 +368,8 @@ function buildSdp({ setup, ufrag, pwd, fingerprint, candidates }) {
         const ipv6 = candidate.address.length === 16;
         const address = ipv6 ? formatIpv6(candidate.address) : candidate.address.join('.');
         const related = candidate.type === 'host' ? '' : ` raddr ${ipv6 ? '::' : '0.0.0.0'} rport 0`;
-        lines.push(`a=candidate:${i + 1} 1 udp ${priority} ${address} ${candidate.port} typ ${candidate.type}${related}`);
+        const line = `a=candidate:${i + 1} 1 udp ${priority} ${address} ${candidate.port} typ ${candidate.type}`;
+        lines.push(line + related);
     });
     return `${lines.join('\r\n')}\r\n`;
 }

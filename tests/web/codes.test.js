@@ -142,7 +142,8 @@ test('malformed codes are refused, each saying what is wrong', () => {
     const cases = [
         { name: 'empty', code: ' \n\t ', error: /: the code is empty$/ },
         { name: 'far too long', code: `A${'B'.repeat(600)}`, error: /too long \(601 characters\)/ },
-        { name: 'unknown letter', code: `X${answer.slice(1)}`, error: /starts with O \(offer\) or A \(answer\), this one with 'X'/ },
+        { name: 'unknown letter', code: `X${answer.slice(1)}`,
+            error: /starts with O \(offer\) or A \(answer\), this one with 'X'/ },
         { name: 'offer pasted for the answer', code: offer, expected: 'answer',
             error: /: this is an offer code; paste the answer code$/ },
         { name: 'answer pasted for the offer', code: answer, expected: 'offer',
@@ -156,8 +157,8 @@ test('malformed codes are refused, each saying what is wrong', () => {
             code: answer.slice(0, -1) + base64url[base64url.indexOf(lastCharacter) ^ 1], error: /last character is wrong/ },
         { name: 'mistyped character', code: answer.slice(0, 30) + (answer[30] === 'x' ? 'y' : 'x') + answer.slice(31),
             error: /damaged or incomplete \(its check does not match\)/ },
-        { name: 'cut by whole bytes, check missing', code: `A${Buffer.from(bodyOf(answer).slice(0, 40)).toString('base64url')}`,
-            error: /check does not match/ },
+        { name: 'cut by whole bytes, check missing',
+            code: `A${Buffer.from(bodyOf(answer).slice(0, 40)).toString('base64url')}`, error: /check does not match/ },
         { name: 'another format', code: edited((b) => { b[0] = 2; }), error: /format 2, made by another version/ },
         { name: 'ends in the pwd', code: edited((b) => b.splice(12)), error: /cut short \(it ends in the ICE pwd\)/ },
         { name: 'ends in the fingerprint', code: edited((b) => b.splice(40)), error: /ends in the fingerprint/ },
@@ -168,7 +169,8 @@ test('malformed codes are refused, each saying what is wrong', () => {
         { name: 'no candidate', code: edited((b) => { b[57] = 0; }), error: /0 candidates, not 1\.\.8/ },
         { name: 'too many candidates', code: edited((b) => { b[57] = 9; }), error: /9 candidates, not 1\.\.8/ },
         { name: 'candidate count past the bytes', code: edited((b) => { b[57] = 2; }), error: /ends in the candidates/ },
-        { name: 'unknown candidate type', code: edited((b) => { b[58] = 3; }), error: /candidate 1 has an unknown kind \(3\)/ },
+        { name: 'unknown candidate type', code: edited((b) => { b[58] = 3; }),
+            error: /candidate 1 has an unknown kind \(3\)/ },
         { name: 'unknown candidate bits', code: edited((b) => { b[58] = 0x10; }), error: /unknown kind \(16\)/ },
         { name: 'IPv6 flag on 4 address bytes', code: edited((b) => { b[58] = 4; }), error: /ends in the candidates/ },
         { name: 'port 0', code: edited((b) => { b[63] = 0; b[64] = 0; }), error: /candidate 1 has port 0/ },
@@ -197,7 +199,8 @@ test('descriptions a code cannot carry, and wrong game settings, are refused', (
                 'a=candidate:1 1 udp 2122262783 6f1c2a6e-1d3b-4c7e-9a55-6c1b2f0e9d11.local 54204 typ host'), red) },
         { name: 'a media section too', error: /exactly one data channel section/,
             make: () => encodeOffer(`${chromiumOffer}m=audio 9 UDP/TLS/RTP/SAVPF 111\r\na=mid:1\r\n`, red) },
-        { name: 'another mid', error: /mid 0/, make: () => encodeOffer(chromiumOffer.replace('a=mid:0', 'a=mid:data'), red) },
+        { name: 'another mid', error: /mid 0/,
+            make: () => encodeOffer(chromiumOffer.replace('a=mid:0', 'a=mid:data'), red) },
         { name: 'another SCTP port', error: /sctp-port 5000/,
             make: () => encodeOffer(chromiumOffer.replace('a=sctp-port:5000', 'a=sctp-port:5001'), red) },
         { name: 'sha-1 fingerprint only', error: /no sha-256 fingerprint/,
@@ -212,8 +215,10 @@ test('descriptions a code cannot carry, and wrong game settings, are refused', (
             make: () => encodeOffer({ type: 'answer', sdp: chromiumAnswer }, red) },
         { name: 'player neither red nor blue', error: /player green/,
             make: () => encodeOffer(chromiumOffer, { player: 'green', delay: 2 }) },
-        { name: 'input delay 11', error: /input delay 11 is not/, make: () => encodeOffer(chromiumOffer, { player: 'red', delay: 11 }) },
-        { name: 'input delay 2.5', error: /input delay 2\.5 is not/, make: () => encodeOffer(chromiumOffer, { player: 'red', delay: 2.5 }) },
+        { name: 'input delay 11', error: /input delay 11 is not/,
+            make: () => encodeOffer(chromiumOffer, { player: 'red', delay: 11 }) },
+        { name: 'input delay 2.5', error: /input delay 2\.5 is not/,
+            make: () => encodeOffer(chromiumOffer, { player: 'red', delay: 2.5 }) },
     ];
     for (const c of cases) assert.throws(c.make, c.error, c.name);
 });
@@ -230,8 +235,10 @@ test('the QR code of a code has the expected version, finder patterns and a clea
     const cases = [
         { name: 'chromium answer', code: encodeAnswer(chromiumAnswer, null), version: 6 },
         { name: 'firefox answer', code: encodeAnswer(firefoxAnswer, null), version: 7 },
-        { name: 'firefox offer with a relay candidate', code: encodeOffer(firefoxOffer, { player: 'red', delay: 3 }), version: 8 },
-        { name: 'chromium offer behind a NAT', code: encodeOffer(chromiumOfferBehindNat, { player: 'red', delay: 3 }), version: 8 },
+        { name: 'firefox offer with a relay candidate', code: encodeOffer(firefoxOffer, { player: 'red', delay: 3 }),
+            version: 8 },
+        { name: 'chromium offer behind a NAT', code: encodeOffer(chromiumOfferBehindNat, { player: 'red', delay: 3 }),
+            version: 8 },
     ];
     for (const c of cases) {
         const modules = 17 + 4 * c.version;
