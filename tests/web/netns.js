@@ -13,6 +13,7 @@
 //   const seen = await countDelivered(pub, { source: '10.78.1.2', port: 3478 }); await seen.packets();
 //   const turn = await startTurn(pub, { listenIp: '10.78.0.2', user, password });
 //   const browser = await launchChromiumIn(a, { secureOrigins: ['http://10.77.1.1:8000'] });
+//   const firefox = await launchFirefoxIn(own);   // firefox only in the test's own namespace
 //
 // A Namespace is held by a `sleep` started with `unshare --net`; commands run
 // in it through `nsenter --net`, so only the network namespace differs (same
@@ -20,8 +21,9 @@
 // namespace is undone by that namespace's close(), latest first; the lab
 // closes its namespaces in reverse order of creation, then undoes what it
 // changed in the test's own namespace. Relies on iproute2, util-linux
-// (unshare, nsenter), iptables, coturn and chromium, and on running as root
-// or as mapped root in a user namespace (loopback-only.sh without root).
+// (unshare, nsenter), iptables, coturn, chromium and firefox-esr, and on
+// running as root or as mapped root in a user namespace (loopback-only.sh
+// without root).
 // Limits: IPv4 only; faults are iptables DROP rules (this kernel has no
 // netem), so there is loss and cuts but no delay or reordering.
 
@@ -242,7 +244,8 @@ export function createNetLab({ hook = after } = {}) {
             await addRoute(host, 'default', inside.a.address);
             await addRoute(router, 'default', outside.b.address);
             await enableForwarding(router);
-            await router.exec('iptables', ['-w', '-t', 'nat', '-A', 'POSTROUTING', '-o', outside.a.device, '-j', 'MASQUERADE']);
+            await router.exec('iptables',
+                ['-w', '-t', 'nat', '-A', 'POSTROUTING', '-o', outside.a.device, '-j', 'MASQUERADE']);
             router.privateAddress = inside.a.address;
             router.publicAddress = outside.a.address;
             router.publicDevice = outside.a.device;
@@ -279,7 +282,9 @@ export async function addRoute(namespace, destination, via) {
 // some default route (coturn does) but must reach nothing further.
 export async function addDeadEndDefault(namespace) {
     await namespace.exec('ip', ['route', 'add', 'blackhole', 'default']);
-    if (namespace.isOwn) namespace.onClose(() => namespace.exec('ip', ['route', 'del', 'blackhole', 'default']).catch(() => {}));
+    if (namespace.isOwn) {
+        namespace.onClose(() => namespace.exec('ip', ['route', 'del', 'blackhole', 'default']).catch(() => {}));
+    }
 }
 
 // IPv4 forwarding on in the namespace (off again on close for the test's own).
@@ -300,7 +305,7 @@ async function insertRules(namespace, rules) {
     for (const [chain, ...spec] of tagged) await namespace.exec('iptables', ['-w', '-I', chain, ...spec]);
     const packets = async () => {
         const listing = await namespace.exec('iptables', ['-w', '-L', '-v', '-n', '-x']);
-        return listing.split('\n').filter((line) => line.includes(comment))
+        return listing.split('\n').filter((line) => line.includes(`/* ${comment} */`))
             .reduce((sum, line) => sum + Number(line.trim().split(/\s+/)[0]), 0);
     };
     return { remove, packets };
@@ -318,7 +323,7 @@ async function dropRules(namespace, device, match) {
 // Drops each packet of `protocol` (udp unless told; 'all' for every one)
 // crossing `device` with the given probability. Resolves to { remove(),
 // dropped() }.
-export function dropRandom(namespace, probability, { device, protocol = 'udp' }) {
+export async function dropRandom(namespace, probability, { device, protocol = 'udp' }) {
     if (!(Number.isFinite(probability) && probability > 0 && probability <= 1)) {
         throw new Error(`drop probability out of (0, 1]: ${probability}`);
     }
@@ -338,7 +343,7 @@ export async function cut(namespace, device) {
 // Counts the packets of `protocol` from `source` (an address or CIDR)
 // delivered to the namespace itself (to `port` if given), letting them pass.
 // Resolves to { packets(), remove() }.
-export function countDelivered(namespace, { source, protocol = 'udp', port = null }) {
+export async function countDelivered(namespace, { source, protocol = 'udp', port = null }) {
     const from = String(source).includes('/') ? checkCidr(source, 'source') : checkAddress(source, 'source');
     if (!['udp', 'tcp'].includes(protocol)) throw new Error(`protocol not udp or tcp: ${protocol}`);
     const match = ['INPUT', '-s', from, '-p', protocol];
@@ -398,7 +403,8 @@ export async function startTurn(namespace, { listenIp, relayIp = listenIp, user,
 // asked). `camera` is true for chromium's own fake camera, a Y4M file, or
 // false for none; `secureOrigins` are http origins to treat as secure (the
 // camera needs one). Closes with the namespace.
-export async function launchChromiumIn(namespace, { camera = true, loopback = false, secureOrigins = [], extraArgs = [] } = {}) {
+export async function launchChromiumIn(namespace,
+    { camera = true, loopback = false, secureOrigins = [], extraArgs = [] } = {}) {
     const profile = scratchDir('chromium');
     const args = ['--no-sandbox', '--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
         '--disable-background-networking', '--disable-component-update', '--disable-sync',
@@ -406,7 +412,9 @@ export async function launchChromiumIn(namespace, { camera = true, loopback = fa
         '--disable-features=WebRtcHideLocalIpsWithMdns', ...extraArgs];
     if (loopback) args.push('--allow-loopback-in-peer-connection');
     for (const origin of secureOrigins) {
-        if (!/^http:\/\/[0-9.]+:\d{1,5}$/.test(origin)) throw new Error(`not an http origin with address and port: ${origin}`);
+        if (!/^http:\/\/[0-9.]+:\d{1,5}$/.test(origin)) {
+            throw new Error(`not an http origin with address and port: ${origin}`);
+        }
     }
     if (secureOrigins.length > 0) args.push(`--unsafely-treat-insecure-origin-as-secure=${secureOrigins.join(',')}`);
     if (camera !== false) {
@@ -427,6 +435,27 @@ export async function launchChromiumIn(namespace, { camera = true, loopback = fa
         await Promise.race([browser.close().catch(() => {}), new Promise((resolve) => setTimeout(resolve, 5000))]);
         if (child !== null) await endProcess(child, 500);
         fs.rmSync(profile, { recursive: true, force: true });
+    });
+    return browser;
+}
+
+// Headless firefox-esr for WebRTC, only in the test's own namespace:
+// puppeteer reaches firefox over a socket on localhost, which inside
+// another namespace would be that namespace's. Its fake camera stands in
+// for the real one (firefox, like chromium, offers host candidates only to
+// a page with the camera), host candidates carry real addresses, and with
+// `loopback` 127.0.0.1 ones too. Closes with the namespace.
+export async function launchFirefoxIn(namespace, { loopback = false } = {}) {
+    if (!namespace.isOwn) throw new Error(`firefox runs only in the test's own namespace, not in ${namespace.name}`);
+    const prefs = { 'media.navigator.streams.fake': true, 'media.navigator.permission.disabled': true,
+        'permissions.default.camera': 1, 'media.peerconnection.ice.obfuscate_host_addresses': false,
+        'media.peerconnection.ice.loopback': loopback };
+    const browser = await puppeteer.launch({ browser: 'firefox', executablePath: '/usr/bin/firefox-esr', headless: true,
+        defaultViewport: { width: 1280, height: 900 }, protocolTimeout: 60000, extraPrefsFirefox: prefs });
+    namespace.onClose(async () => {
+        const child = browser.process();
+        await Promise.race([browser.close().catch(() => {}), new Promise((resolve) => setTimeout(resolve, 5000))]);
+        if (child !== null) await endProcess(child, 500);
     });
     return browser;
 }

@@ -3,8 +3,9 @@
 // routed link, random UDP loss, a cut that heals, and two home routers
 // (MASQUERADE) with only a TURN server between the pages. Each case checks
 // that every message comes back, in order, and that the fault really
-// dropped packets. Runs inside scripts/loopback-only.sh, as root or mapped
-// root.
+// dropped packets. Chromium runs in the namespaces; firefox, which puppeteer
+// reaches only on its own localhost, in the test's. Runs inside
+// scripts/loopback-only.sh, as root or mapped root.
 
 import assert from 'node:assert/strict';
 import { randomBytes } from 'node:crypto';
@@ -72,7 +73,9 @@ async function pairUp(counter, echoer, config, timeoutMs = 20000) {
         }
         const states = await Promise.all([counter, echoer].map((page) => page.evaluate(() => window.probe.status())));
         if (states.every((s) => s.open)) return Date.now() - started;
-        if (Date.now() - started > timeoutMs) throw new Error(`no data channel after ${timeoutMs} ms: ${JSON.stringify(states)}`);
+        if (Date.now() - started > timeoutMs) {
+            throw new Error(`no data channel after ${timeoutMs} ms: ${JSON.stringify(states)}`);
+        }
         await sleep(50);
     }
 }
@@ -102,25 +105,35 @@ before(async () => {
     routed.site = await serveProbe('10.77.1.1');
     routed.browserA = await netns.launchChromiumIn(routed.a, { secureOrigins: [routed.site.origin] });
     routed.browserB = await netns.launchChromiumIn(routed.b, { secureOrigins: [routed.site.origin] });
+    // Firefox stays in the test's namespace and loads the page from
+    // localhost, where it has the camera.
+    routed.localSite = await serveProbe('127.0.0.1');
+    routed.firefox = await netns.launchFirefoxIn(own);
 });
 
 async function routedPages() {
     return Promise.all([openProbe(routed.browserA, routed.site.url), openProbe(routed.browserB, routed.site.url)]);
 }
 
+// Each case: how to open the counting and echoing pages, the addresses the
+// counting page's pair may use (host candidates), and the fault to add.
+const chromiumPair = { open: routedPages, local: '10.77.1.2', remote: ['10.77.2.2'] };
 const messageCases = [
-    { name: 'a clean routed link', fault: null },
-    { name: '5 % random UDP loss on one side',
+    { name: 'a clean routed link', ...chromiumPair, fault: null },
+    { name: '5 % random UDP loss on one side', ...chromiumPair,
         fault: () => netns.dropRandom(routed.a, 0.05, { device: routed.linkA.b.device, protocol: 'udp' }) },
+    { name: 'firefox in the test\'s namespace echoing', local: '10.77.1.2', remote: ['10.77.1.1', '10.77.2.1'], fault: null,
+        open: () => Promise.all([openProbe(routed.browserA, routed.site.url),
+            openProbe(routed.firefox, routed.localSite.url)]) },
 ];
 
-test('200 messages come back in order between two routed namespaces, also with 5 % UDP loss', async (t) => {
-    for (const { name, fault } of messageCases) {
-        const [counter, echoer] = await routedPages();
+test('200 messages come back in order between two routed namespaces, also with 5 % UDP loss and with firefox', async (t) => {
+    for (const { name, open, local, remote, fault } of messageCases) {
+        const [counter, echoer] = await open();
         const connectMs = await pairUp(counter, echoer, {});
         const pair = await counter.evaluate(() => window.probe.selectedPair());
-        assert.deepEqual([pair.local, pair.localAddress, pair.remote, pair.remoteAddress],
-            ['host', '10.77.1.2', 'host', '10.77.2.2'], name);
+        assert.deepEqual([pair.local, pair.localAddress, pair.remote], ['host', local, 'host'], name);
+        assert.ok(remote.includes(pair.remoteAddress), `${name}: remote address ${pair.remoteAddress}`);
         const loss = fault === null ? null : await fault();
         try {
             const sent = Date.now();
@@ -188,7 +201,8 @@ test('two pages each behind its own NAT router connect through TURN alone and ex
             publicAddresses: { router: `10.78.${subnet}.2/24`, upstream: `10.78.${subnet}.1/24` } });
         hosts.push({ host, router });
     }
-    const turn = await netns.startTurn(pub, { listenIp: '10.78.0.2', user: 'duel', password: randomBytes(12).toString('hex') });
+    const turn = await netns.startTurn(pub,
+        { listenIp: '10.78.0.2', user: 'duel', password: randomBytes(12).toString('hex') });
     const seenFrom = await Promise.all(hosts.map(({ router }) =>
         netns.countDelivered(pub, { source: router.publicAddress, protocol: 'udp', port: 3478 })));
     const seenFromPrivate = await netns.countDelivered(pub, { source: '192.168.0.0/16', protocol: 'udp' });
