@@ -37,6 +37,7 @@ export class NetDuelPage {
         this.page = page;
         this.wasm = page.wasm;
         this.state = NetState.idle;
+        this.history = [NetState.idle];  // the states it went through, the last 50
         this.role = null;
         this.player = null;
         this.delay = 3;
@@ -73,6 +74,7 @@ export class NetDuelPage {
             get connectMs() { return self.connectMs; },
             get comparedDigests() { return self.duel ? self.duel.comparedDigests() : 0; },
             get sent() { return self.sent; },
+            get history() { return [...self.history]; },
             host: () => self.hostWithCode(),
             join: (code) => self.joinWithCode(code),
             accept: (code) => self.acceptCode(code),
@@ -87,6 +89,10 @@ export class NetDuelPage {
     }
 
     setState(state, message = '') {
+        if (state !== this.state) {
+            this.history.push(state);
+            if (this.history.length > 50) this.history.shift();
+        }
         this.state = state;
         this.page.onState(state, message);
         if (state === NetState.playing && this.whenPlaying) {
@@ -200,6 +206,7 @@ export class NetDuelPage {
         } else if (data.candidate && data.generation === this.generation && this.link) {
             await this.link.addCandidate(data.candidate).catch(() => {});
         } else if (this.role === 'host' && data.remake) {
+            if (this.state === NetState.playing) this.setState(NetState.reconnecting, 'Connection lost: reconnecting…');
             this.offerThroughRelay();
         }
     }
