@@ -1,8 +1,11 @@
 // A static server for the built page (build-web/site/ unless told), on
-// localhost only: browsers give a page the camera on localhost or https.
+// localhost unless a caller names another address: browsers give a page the
+// camera on localhost or https.
 // It names each file's type (the module needs application/wasm, the
 // manifest application/manifest+json) and asks browsers to check for a newer
-// file on every load. Needs nothing but node.
+// file on every load. The same server, on the same port, carries the
+// signalling relay two pages meet through (scripts/relay.mjs, at /relay),
+// which needs Debian's node-ws.
 //
 //   node scripts/serve-site.mjs SITE_FOLDER [PORT]   (PORT 8080 unless given; 0: any free one)
 
@@ -10,6 +13,7 @@ import fs from 'node:fs';
 import http from 'node:http';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { attachRelay } from './relay.mjs';
 
 export const contentTypes = {
     '.html': 'text/html; charset=utf-8', '.js': 'text/javascript; charset=utf-8', '.mjs': 'text/javascript',
@@ -17,10 +21,11 @@ export const contentTypes = {
     '.wasm': 'application/wasm', '.wav': 'audio/wav', '.png': 'image/png', '.ico': 'image/x-icon',
 };
 
-// Starts serving `site` on 127.0.0.1:port; resolves to { url, port, close }
-// where close() also ends the connections browsers keep open, so the site
-// is really gone.
-export function serveSite(site, port) {
+// Starts serving `site` and the relay on host:port (127.0.0.1 unless told);
+// resolves to { url, port, relay, close } where relay is attachRelay's handle
+// and close() also ends the relay's sockets and the connections browsers keep
+// open, so the site is really gone.
+export function serveSite(site, port, host = '127.0.0.1') {
     const root = path.resolve(site);
     const server = http.createServer((request, response) => {
         let name;
@@ -39,11 +44,18 @@ export function serveSite(site, port) {
             'Cache-Control': 'no-cache' });
         if (request.method === 'HEAD') response.end(); else fs.createReadStream(file).pipe(response);
     });
+    const relay = attachRelay(server);
     return new Promise((resolve, reject) => {
-        server.once('error', reject);
-        server.listen(port, '127.0.0.1', () => {
+        server.once('error', (error) => {
+            relay.close();
+            reject(error);
+        });
+        server.listen(port, host, () => {
             const bound = server.address().port;
-            resolve({ url: `http://localhost:${bound}/`, port: bound, close: () => {
+            // 127.0.0.1 is named localhost, where browsers give a page the camera.
+            const name = host === '127.0.0.1' ? 'localhost' : host.includes(':') ? `[${host}]` : host;
+            resolve({ url: `http://${name}:${bound}/`, port: bound, relay, close: () => {
+                relay.close();
                 server.close();
                 server.closeAllConnections();
             } });
