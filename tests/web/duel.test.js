@@ -7,19 +7,29 @@ import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import * as h from './harness.js';
 import * as d from './duel-harness.js';
+import { createNetLab, launchFirefoxIn } from './netns.js';
 
 const frames = 120;
 const query = `&lines&record&frames=${frames}`;
 
+const lab = createNetLab();
 const shared = h.siteAndBrowsers({
     red: () => h.launchChromium({ camera: d.playerCamera('red'), extraArgs: d.loopbackRtcArgs }),
     blue: () => h.launchChromium({ camera: d.playerCamera('blue'), extraArgs: d.loopbackRtcArgs }),
+    // Firefox's own fake camera: a picture in which neither rule finds a
+    // player, so its player stays unseen.
+    firefox: () => launchFirefoxIn(lab.ownNamespace(), { loopback: true }),
 });
 
 const ways = [
     { name: 'a room code through the relay', meet: async () => {
         const host = await h.openPage(shared.red, shared.site, `?host${query}`);
         const guest = await d.joinHostedRoom(host, shared.blue, shared.site, query);
+        return { host, guest };
+    } },
+    { name: 'a room code, chromium hosting firefox', guestBrowser: 'firefox', meet: async () => {
+        const host = await h.openPage(shared.red, shared.site, `?host${query}`);
+        const guest = await d.joinHostedRoom(host, shared.firefox, shared.site, query);
         return { host, guest };
     } },
     { name: 'pasted codes', meet: async () => {
@@ -42,7 +52,7 @@ for (const way of ways) {
                 player: window.camduel.net.player }))));
             assert.deepEqual(roles, [{ role: 'host', player: 'red' }, { role: 'guest', player: 'blue' }]);
             const lines = await d.sameGameOnBoth(host, guest, frames);
-            assert.ok(lines.some((l) => l.includes('explode.wav')), 'shots hit');
+            if (!way.guestBrowser) assert.ok(lines.some((l) => l.includes('explode.wav')), 'shots hit');
             const connectMs = await Promise.all([host, guest].map((p) => p.evaluate(() => window.camduel.net.connectMs)));
             console.log(`${way.name}: connect ${connectMs.map((ms) => ms.toFixed(0)).join(' / ')} ms`);
         } finally {
