@@ -6,7 +6,9 @@
 #   scripts/run.sh --web [--port N]  the game's page (scripts/web.sh --site
 #                                    builds it into build-web/site/), served
 #                                    on http://localhost:N/ (8080 unless
-#                                    given) by scripts/serve-site.mjs
+#                                    given) by scripts/serve-site.mjs, with
+#                                    the signalling relay two pages meet
+#                                    through at ws://localhost:N/relay
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
@@ -24,14 +26,15 @@ if [ "${1:-}" == "--web" ]; then
                 shift 2
                 ;;
             *)
-                echo "usage: $0 [--web [--port N]]" >&2
+                echo "usage: $0 [--web [--port N]]  (--web: the page and its relay at /relay, on port N, 8080 unless given)" >&2
                 exit 2
                 ;;
         esac
     done
     "$repo_root/scripts/web.sh" --site
     # Browsers give a page the camera on localhost (or https) only; the
-    # server listens there and prints the one address to open.
+    # server listens there and prints the one address to open. The same
+    # port carries the relay (/relay) through which two pages meet.
     exec node "$repo_root/scripts/serve-site.mjs" "$repo_root/build-web/site" "$port"
 fi
 
