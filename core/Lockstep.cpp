@@ -13,6 +13,8 @@ constexpr Tick maxWireTick = 0xFFFFFFFF;
 LockstepSettings clamped(LockstepSettings settings) {
     settings.inputDelay = std::clamp(settings.inputDelay, 0, maxInputDelay);
     settings.maxMessagesPerCall = std::max(settings.maxMessagesPerCall, 1);
+    // An int is at most maxHitsToWin: only the lower end needs a bound.
+    settings.hitsToWin = std::max(settings.hitsToWin, 0);
     return settings;
 }
 
@@ -29,6 +31,8 @@ Lockstep::Lockstep(const LockstepSettings& settings)
       localCoded_(static_cast<std::size_t>(capacity_)),
       remoteMasks_(static_cast<std::size_t>(capacity_), std::vector<std::uint8_t>(mask_coding::maskPixels)),
       remoteSlotTick_(static_cast<std::size_t>(capacity_), -1),
+      localActions_(static_cast<std::size_t>(capacity_), 0),
+      remoteActions_(static_cast<std::size_t>(capacity_), 0),
       emptyMask_(mask_coding::maskPixels, 0),
       // Own digests wait up to 2 D + 2 ticks for the peer's and the peer's
       // may come up to 2 D + 1 ahead: twice the mask window covers both.
@@ -41,8 +45,8 @@ bool Lockstep::wantsLocalInput() const {
     return nextLocalTick_ - nextStepTick_ <= settings_.inputDelay && nextLocalTick_ <= maxWireTick;
 }
 
-bool Lockstep::addLocalMask(const std::uint8_t* mask) {
-    if (!wantsLocalInput()) return false;
+bool Lockstep::addLocalMask(const std::uint8_t* mask, std::uint8_t actions) {
+    if (!wantsLocalInput() || (actions & ~knownActions) != 0) return false;
     // The slot still holds an input the peer may lack: keep it for a resend.
     if (nextLocalTick_ - peerAck_ >= capacity_) return false;
     const std::size_t slot = slotOf(nextLocalTick_);
@@ -54,6 +58,8 @@ bool Lockstep::addLocalMask(const std::uint8_t* mask) {
     if (mask_coding::decodeMask(coded.data(), coded.size(), localMasks_[slot].data()) !=
         mask_coding::MaskDecodeError::none)
         return false;  // cannot happen: the encoder's codings decode
+    localActions_[slot] = rematchRequested_ ? static_cast<std::uint8_t>(actions | rematchAction) : actions;
+    rematchRequested_ = false;
     ++nextLocalTick_;
     return true;
 }
@@ -67,14 +73,18 @@ std::optional<StepInputs> Lockstep::nextStep() {
     const Tick tick = nextStepTick_;
     const std::vector<std::uint8_t>* own = &emptyMask_;
     const std::vector<std::uint8_t>* peer = &emptyMask_;
+    std::uint8_t actions = 0;
     if (tick >= settings_.inputDelay) {
-        if (tick >= nextLocalTick_ || remoteSlotTick_[slotOf(tick)] != tick) return std::nullopt;
-        own = &localMasks_[slotOf(tick)];
-        peer = &remoteMasks_[slotOf(tick)];
+        const std::size_t slot = slotOf(tick);
+        if (tick >= nextLocalTick_ || remoteSlotTick_[slot] != tick) return std::nullopt;
+        own = &localMasks_[slot];
+        peer = &remoteMasks_[slot];
+        actions = localActions_[slot] | remoteActions_[slot];
     }
     ++nextStepTick_;
     const bool ownIsRed = settings_.localPlayer == PlayerId::red;
-    return StepInputs{tick, viewOf(ownIsRed ? *own : *peer), viewOf(ownIsRed ? *peer : *own)};
+    return StepInputs{tick, viewOf(ownIsRed ? *own : *peer), viewOf(ownIsRed ? *peer : *own),
+                      (actions & rematchAction) != 0};
 }
 
 Lockstep::DigestSlot* Lockstep::digestSlot(Tick tick) {
@@ -142,7 +152,14 @@ ReceiveResult Lockstep::receive(const std::uint8_t* data, std::size_t size, doub
     const LockstepMessage& message = incoming_;
     switch (message.type) {
         case MessageType::hello:
-            if (message.sender != peerPlayer() || message.inputDelay != settings_.inputDelay) {
+            peerHello_ = PeerHello{message.sender, message.inputDelay, message.hitsToWin};
+            if (message.sender != peerPlayer())
+                helloMismatch_ = HelloField::player;
+            else if (message.inputDelay != settings_.inputDelay)
+                helloMismatch_ = HelloField::inputDelay;
+            else if (message.hitsToWin != static_cast<std::uint32_t>(settings_.hitsToWin))
+                helloMismatch_ = HelloField::hitsToWin;
+            if (helloMismatch_ != HelloField::none) {
                 state_ = SessionState::refused;
                 result.outcome = ReceiveOutcome::helloMismatch;
                 return result;
@@ -197,6 +214,7 @@ ReceiveResult Lockstep::receive(const std::uint8_t* data, std::size_t size, doub
         // and the next decode reuses the slot's old memory.
         remoteMasks_[slot].swap(incoming_.mask);
         remoteSlotTick_[slot] = tick;
+        remoteActions_[slot] = message.actions;
         while (remoteSlotTick_[slotOf(ownAck_)] == ownAck_) ++ownAck_;
         return result;
     }
@@ -208,8 +226,8 @@ void Lockstep::addMessage(std::vector<std::vector<std::uint8_t>>& messages) { me
 
 void Lockstep::addInput(Tick tick, double now, std::vector<std::vector<std::uint8_t>>& messages) {
     const std::vector<std::uint8_t>& coded = localCoded_[slotOf(tick)];
-    encodeInput(static_cast<std::uint32_t>(tick), static_cast<std::uint32_t>(ownAck_), digestToSend(tick), coded.data(),
-                coded.size(), encoded_);
+    encodeInput(static_cast<std::uint32_t>(tick), static_cast<std::uint32_t>(ownAck_), digestToSend(tick),
+                localActions_[slotOf(tick)], coded.data(), coded.size(), encoded_);
     addMessage(messages);
     lastAckSent_ = now;
     ackSentOnce_ = true;
@@ -232,7 +250,8 @@ void Lockstep::outgoing(double now, std::vector<std::vector<std::uint8_t>>& mess
     // have been lost, and the peer places no input before it.
     const bool helloUnconfirmed = peerAck_ == settings_.inputDelay && nextLocalTick_ > settings_.inputDelay;
     if (helloDue_ || (helloUnconfirmed && now - lastHelloSent_ >= settings_.heartbeatInterval)) {
-        encodeHello(settings_.localPlayer, settings_.inputDelay, encoded_);
+        encodeHello(settings_.localPlayer, settings_.inputDelay, static_cast<std::uint32_t>(settings_.hitsToWin),
+                    encoded_);
         addMessage(messages);
         helloDue_ = false;
         lastHelloSent_ = now;

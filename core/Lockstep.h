@@ -7,13 +7,16 @@
 // the game, the camera, the clock (times are seconds passed in as numbers)
 // and the channel (reliable and ordered, but it may close and reopen).
 //
-// Provides: LockstepSettings, Lockstep (local input, next step's masks,
-// outgoing and incoming messages, state digests and the out-of-step tick,
-// heartbeats and the peer's silence, bye), StepInputs, ReceiveResult.
+// Provides: LockstepSettings, Lockstep (local input and its actions, next
+// step's masks and actions, outgoing and incoming messages, state digests and
+// the out-of-step tick, heartbeats and the peer's silence, bye), StepInputs,
+// ReceiveResult, HelloField and PeerHello (what a peer's hello said and
+// which field of a refused one did not fit).
 // Relies on: core/LockstepMessage, core/MaskCoding, core/BlobFinder
 // (ConstMaskView), core/Player (PlayerId) and the C++17 library.
 // Limits: one peer per session, one thread at a time. Memory is fixed at
-// construction: 2 * (2 * inputDelay + 8) masks and half as many codings;
+// construction: 2 * (2 * inputDelay + 8) masks and action bytes, and half
+// as many codings;
 // nothing a peer sends sizes it. A session runs one game from tick 0: a peer that restarts its page
 // needs a new session on both sides.
 //
@@ -30,12 +33,19 @@
 //      D + 1 own inputs ahead of the next step (localInputsAhead()), so a
 //      slow camera does not stall the game and a fast one cannot make the
 //      delay grow;
-//   3. nextStep(): when it gives masks, step the game with them and
+//   3. nextStep(): when it gives masks, first game.rematch() if it says
+//      rematch, then step the game with the masks and
 //      recordDigest(tick, stateDigest(game)); when it gives nothing the
 //      game waits for the peer (after a wait the caller may step several
 //      ticks at once, repeating 2 and 3, to catch up with its clock);
 //   4. send what outgoing() gives.
 // On every reopening of the channel: connectionOpened().
+//
+// Matches: both pages play the same match (settings' hitsToWin, checked by
+// the hello), started by the caller on its game before tick 0. A rematch
+// rides on an own input (addLocalMask's actions or requestRematch()) and is
+// applied on both pages before that input's tick is stepped, so both games
+// restart the match on the same tick.
 
 #include <cstddef>
 #include <cstdint>
@@ -62,13 +72,27 @@ struct LockstepSettings {
     // Seconds the peer's ack may stay below what we sent before we send
     // again from that ack (the channel dropped something).
     double resendAfter = 0.25;
+    // The match both pages play: its hits to win, 0 for none (under 0 is
+    // taken as 0); both pages must use the same.
+    int hitsToWin = 0;
 };
 
 enum class SessionState {
     waitingForPeer,  // no hello from the peer yet: nothing steps
     running,
     peerGone,  // the peer said bye
-    refused,   // the peer's hello does not fit: same player or another delay
+    refused,   // the peer's hello does not fit: same player, another delay or match
+};
+
+// The first field of a refused hello that did not fit ours, checked in this
+// order.
+enum class HelloField { none, player, inputDelay, hitsToWin };
+
+// What the peer's last hello said.
+struct PeerHello {
+    PlayerId player = PlayerId::red;
+    int inputDelay = 0;
+    std::uint32_t hitsToWin = 0;
 };
 
 enum class ReceiveOutcome {
@@ -76,7 +100,8 @@ enum class ReceiveOutcome {
     duplicate,        // an input we already hold: ignored
     malformed,        // did not decode (see the decode result)
     beforeHello,      // an input or heartbeat before the peer's hello: ignored
-    helloMismatch,    // the hello names our own player or another delay: the session is refused
+    helloMismatch,    // the hello names our own player, another delay or another match: the session is
+                      // refused (see helloMismatch())
     tickOutOfWindow,  // an input for a tick under the delay or too far ahead: ignored
     badAck,           // an ack of inputs we never made: the message is ignored
     badDigestTick,    // input t with a digest of another tick than t - D - 1: ignored
@@ -89,12 +114,15 @@ struct ReceiveResult {
 };
 
 // The masks of one tick, red and blue, each 320x240 with packed rows and
-// bytes 0 or 255. The views stay valid until the next call of nextStep,
-// addLocalMask or receive.
+// bytes 0 or 255, and what the game does before stepping them. The views
+// stay valid until the next call of nextStep, addLocalMask or receive.
 struct StepInputs {
     Tick tick = 0;
     ConstMaskView red;
     ConstMaskView blue;
+    // Either player's input for this tick asked for a rematch: the caller
+    // applies game.rematch() before stepping the masks.
+    bool rematch = false;
 };
 
 class Lockstep {
@@ -105,7 +133,13 @@ public:
 
     [[nodiscard]] PlayerId localPlayer() const { return settings_.localPlayer; }
     [[nodiscard]] int inputDelay() const { return settings_.inputDelay; }
+    [[nodiscard]] int hitsToWin() const { return settings_.hitsToWin; }
     [[nodiscard]] SessionState state() const { return state_; }
+    // After a refused hello, its first field that differed from ours; none
+    // before.
+    [[nodiscard]] HelloField helloMismatch() const { return helloMismatch_; }
+    // The peer's last well-formed hello, refused or not.
+    [[nodiscard]] const std::optional<PeerHello>& peerHello() const { return peerHello_; }
 
     // Local input.
     // The tick the next local mask is for (starts at the delay).
@@ -114,11 +148,18 @@ public:
     // follows the loop above, D just after a step.
     [[nodiscard]] Tick localInputsAhead() const { return nextLocalTick_ - nextStepTick_; }
     [[nodiscard]] bool wantsLocalInput() const;
-    // Takes the mask (320x240 packed bytes, any non-zero byte set) for
-    // nextLocalInputTick(). Returns false and takes nothing when no input is
-    // wanted, or when the peer has not acknowledged enough older inputs to
-    // free their place (the peer is far behind).
-    bool addLocalMask(const std::uint8_t* mask);
+    // Takes the mask (320x240 packed bytes, any non-zero byte set) and the
+    // actions (knownActions bits, e.g. rematchAction) for
+    // nextLocalInputTick(): both pages apply the actions before stepping that
+    // tick, and a resent input carries them again. Returns false and takes
+    // nothing when no input is wanted, when the peer has not acknowledged
+    // enough older inputs to free their place (the peer is far behind), or
+    // when the actions hold an unknown bit.
+    bool addLocalMask(const std::uint8_t* mask, std::uint8_t actions = 0);
+    // The next own input taken asks for a rematch, whatever actions
+    // addLocalMask gives with it. Asking again before then asks once.
+    void requestRematch() { rematchRequested_ = true; }
+    [[nodiscard]] bool rematchRequested() const { return rematchRequested_; }
 
     // Stepping.
     [[nodiscard]] Tick nextStepTick() const { return nextStepTick_; }
@@ -200,6 +241,11 @@ private:
     std::vector<std::vector<std::uint8_t>> localMasks_, localCoded_;
     std::vector<std::vector<std::uint8_t>> remoteMasks_;
     std::vector<Tick> remoteSlotTick_;  // the tick each remote slot holds, -1 none
+    // The actions of each slot's input, own and the peer's.
+    std::vector<std::uint8_t> localActions_, remoteActions_;
+    bool rematchRequested_ = false;
+    HelloField helloMismatch_ = HelloField::none;
+    std::optional<PeerHello> peerHello_;
     std::vector<std::uint8_t> emptyMask_;
     std::vector<DigestSlot> digests_;
     std::optional<Tick> outOfStepTick_;

@@ -62,7 +62,9 @@ const char* describe(MessageError error) {
         case MessageError::unknownType: return "unknown message type";
         case MessageError::badPlayer: return "unknown player";
         case MessageError::badDelay: return "input delay out of range";
+        case MessageError::badHitsToWin: return "hits to win out of range";
         case MessageError::badDigestFlag: return "malformed digest";
+        case MessageError::badActions: return "unknown action";
         case MessageError::badMaskLength: return "wrong coded mask length";
         case MessageError::badMask: return "malformed mask";
         case MessageError::trailingBytes: return "bytes after the message";
@@ -70,20 +72,22 @@ const char* describe(MessageError error) {
     return "unknown error";
 }
 
-void encodeHello(PlayerId sender, int inputDelay, std::vector<std::uint8_t>& out) {
+void encodeHello(PlayerId sender, int inputDelay, std::uint32_t hitsToWin, std::vector<std::uint8_t>& out) {
     putHeader(MessageType::hello, out);
     out.push_back(static_cast<std::uint8_t>(indexOf(sender)));
     out.push_back(static_cast<std::uint8_t>(inputDelay));
+    putU32(hitsToWin, out);
 }
 
-void encodeInput(std::uint32_t tick, std::uint32_t ack, const DigestAt& digest, const std::uint8_t* codedMask,
-                 std::size_t codedMaskSize, std::vector<std::uint8_t>& out) {
+void encodeInput(std::uint32_t tick, std::uint32_t ack, const DigestAt& digest, std::uint8_t actions,
+                 const std::uint8_t* codedMask, std::size_t codedMaskSize, std::vector<std::uint8_t>& out) {
     putHeader(MessageType::input, out);
     putU32(tick, out);
     putU32(ack, out);
     out.push_back(digest.present ? 1 : 0);
     putU32(digest.present ? digest.tick : 0, out);
     putU64(digest.present ? digest.digest : 0, out);
+    out.push_back(actions);
     putU16(static_cast<std::uint32_t>(codedMaskSize), out);
     out.insert(out.end(), codedMask, codedMask + codedMaskSize);
 }
@@ -114,6 +118,8 @@ DecodeResult decodeMessage(const std::uint8_t* data, std::size_t size, LockstepM
             out.sender = player == 0 ? PlayerId::red : PlayerId::blue;
             out.inputDelay = in.u8();
             if (out.inputDelay > maxInputDelay) return refused(MessageError::badDelay);
+            out.hitsToWin = in.u32();
+            if (out.hitsToWin > maxHitsToWin) return refused(MessageError::badHitsToWin);
             return {};
         }
         case static_cast<std::uint8_t>(MessageType::input): {
@@ -127,6 +133,8 @@ DecodeResult decodeMessage(const std::uint8_t* data, std::size_t size, LockstepM
             if (flag > 1 || (flag == 0 && (out.digest.tick != 0 || out.digest.digest != 0)))
                 return refused(MessageError::badDigestFlag);
             out.digest.present = flag == 1;
+            out.actions = in.u8();
+            if ((out.actions & ~knownActions) != 0) return refused(MessageError::badActions);
             const std::size_t maskLength = in.u16();
             if (maskLength == 0 || maskLength > mask_coding::maxCodedMaskBytes || maskLength != size - in.position())
                 return refused(MessageError::badMaskLength);

@@ -3,10 +3,13 @@
 // latency, lost messages and closings): both pages step the same ticks with
 // the same masks in the same order, their games' digests agree, each
 // page's own masks reach both games D ticks later, and neither the delay
-// nor the inputs held ahead grow. Then the session on its own: what it
-// refuses from a peer, out of step on a planted difference, heartbeats, the
-// peer's silence and bye.
+// nor the inputs held ahead grow; in a match, a rematch one page asks for
+// mid-game restarts it on the same tick on both. Then the session on its
+// own: what it refuses from a peer (another match included), the actions an
+// input carries, out of step on a planted difference, heartbeats, the peer's
+// silence and bye.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <deque>
@@ -78,24 +81,43 @@ struct Tampering {
 struct StepRecord {
     Tick tick;
     std::uint64_t red, blue, digest;
+    bool rematch;
     bool operator==(const StepRecord& o) const {
-        return tick == o.tick && red == o.red && blue == o.blue && digest == o.digest;
+        return tick == o.tick && red == o.red && blue == o.blue && digest == o.digest && rematch == o.rematch;
     }
 };
+
+LockstepSettings settingsOf(PlayerId player, int delay, int hitsToWin = 0) {
+    LockstepSettings settings;
+    settings.localPlayer = player;
+    settings.inputDelay = delay;
+    settings.hitsToWin = hitsToWin;
+    return settings;
+}
 
 // One page: session, game, camera and clock, run by the loop Lockstep.h
 // asks of its caller.
 struct Page {
-    Page(PlayerId id, int delay, double clockRate, double cameraRate)
-        : id(id), session(LockstepSettings{id, delay}), camera(id), clockRate(clockRate), cameraRate(cameraRate) {}
+    Page(PlayerId id, int delay, double clockRate, double cameraRate, int hitsToWin)
+        : id(id), session(settingsOf(id, delay, hitsToWin)), camera(id), clockRate(clockRate), cameraRate(cameraRate) {
+        if (hitsToWin > 0) game.startMatch(hitsToWin);
+    }
 
     // One tick of the page's clock at `now`: inputs, steps (catching up at
     // most a few ticks), messages out.
     void clockTick(double now, const Tampering& tampering, Messages& out) {
         const Tick due = static_cast<Tick>(std::floor(now * clockRate)) + 1;
+        if (askRematchAt && now >= *askRematchAt) {
+            session.requestRematch();
+            askRematchAt.reset();
+        }
         for (int step = 0; step < 4 && session.nextStepTick() < due; ++step) {
             while (session.wantsLocalInput()) {
                 const Tick tick = session.nextLocalInputTick();
+                if (session.rematchRequested()) {
+                    rematchInputTick = tick;
+                    rematchInputAt = now;
+                }
                 const Bytes& mask = camera.mask(static_cast<int>(std::floor(now * cameraRate)));
                 EXPECT_TRUE(session.addLocalMask(mask.data()));
                 Bytes normalised(mask.size());
@@ -115,11 +137,16 @@ struct Page {
                     for (int x = 4; x < 10; ++x) changed[y * mc::maskWidth + x] = 255;
                 red.pixels = changed.data();
             }
+            if (inputs->rematch) {
+                scoresBeforeRematch.push_back(game.match().score(PlayerId::red) + game.match().score(PlayerId::blue));
+                game.rematch();
+            }
             game.stepMasks(red, inputs->blue);
             const std::uint64_t digest = stateDigest(game);
             const bool misreport = tampered && tampering.kind == Tampering::Kind::wrongDigest;
             EXPECT_TRUE(session.recordDigest(inputs->tick, misreport ? digest ^ 1 : digest));
-            steps.push_back(StepRecord{inputs->tick, hashOf(inputs->red.pixels), hashOf(inputs->blue.pixels), digest});
+            steps.push_back(StepRecord{inputs->tick, hashOf(inputs->red.pixels), hashOf(inputs->blue.pixels), digest,
+                                       inputs->rematch});
         }
         session.outgoing(now, out);
     }
@@ -134,6 +161,12 @@ struct Page {
     std::vector<StepRecord> steps;
     Tick maxAhead = 0;
     int unexpectedOutcomes = 0;
+    // Seconds at which the page asks for a rematch, the input tick that
+    // carried it, and both scores' sum before each rematch stepped.
+    std::optional<double> askRematchAt;
+    std::optional<Tick> rematchInputTick;
+    double rematchInputAt = -1.0;
+    std::vector<int> scoresBeforeRematch;
     // At each reopening: the peer's ack the page knew, and the first input it sent after.
     std::vector<std::pair<Tick, std::optional<Tick>>> resends;
 };
@@ -151,8 +184,9 @@ ChannelSettings channel(double latency, int dropPercent = 0, std::vector<std::pa
 // Runs two pages over the channel for `seconds`.
 class Duel {
 public:
-    Duel(int delay, double redClock, double blueClock, double redCamera, double blueCamera)
-        : red(PlayerId::red, delay, redClock, redCamera), blue(PlayerId::blue, delay, blueClock, blueCamera) {}
+    Duel(int delay, double redClock, double blueClock, double redCamera, double blueCamera, int hitsToWin = 0)
+        : red(PlayerId::red, delay, redClock, redCamera, hitsToWin),
+          blue(PlayerId::blue, delay, blueClock, blueCamera, hitsToWin) {}
 
     void run(double seconds, const ChannelSettings& channel, const Tampering& tampering = {}) {
         constexpr double dt = 1.0 / 600;
@@ -304,6 +338,73 @@ TEST(Lockstep, APlantedDifferenceIsOutOfStepAtItsTick) {
     }
 }
 
+std::vector<Tick> rematchTicks(const Page& page) {
+    std::vector<Tick> ticks;
+    for (const StepRecord& step : page.steps)
+        if (step.rematch) ticks.push_back(step.tick);
+    return ticks;
+}
+
+// A match to 3 hits (the demo duel scores about one every 50 ticks): one
+// page, or both, asks for a rematch mid-game; both pages restart the match
+// on the tick of the input that carried the request.
+TEST(Lockstep, ARematchHappensOnTheSameTickOnBothPages) {
+    struct Case {
+        const char* name;
+        std::optional<double> redAsks, blueAsks;  // seconds
+        ChannelSettings channel;
+    };
+    const Case cases[] = {
+        {"red asks", 4.0, std::nullopt, channel(0.03)},
+        {"blue asks, 5 % lost", std::nullopt, 5.5, channel(0.03, 5)},
+        // Asked just before the channel closes, the request's input is made
+        // and first sent while it is closed (checked below): only the resend
+        // after the reopening carries it.
+        {"red asks as the channel closes", 3.99, std::nullopt, channel(0.03, 0, {{4.0, 5.0}})},
+        {"blue asks as the channel closes", std::nullopt, 3.99, channel(0.03, 0, {{4.0, 5.0}})},
+        {"both ask at once, 100 ms each way", 4.0, 4.0, channel(0.1)},
+        {"red asks, then blue a second later", 4.0, 5.0, channel(0.03)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Duel duel(3, 30, 30, 30, 30, 3);
+        duel.red.askRematchAt = c.redAsks;
+        duel.blue.askRematchAt = c.blueAsks;
+        duel.run(9.0, c.channel);
+        const Page& red = duel.red;
+        const Page& blue = duel.blue;
+        ASSERT_GT(std::min(red.steps.size(), blue.steps.size()), 200u);
+        const std::size_t common = std::min(red.steps.size(), blue.steps.size());
+        for (std::size_t t = 0; t < common; ++t) ASSERT_EQ(red.steps[t], blue.steps[t]) << "tick " << t;
+        // Each asking page's request rode on one input, and that tick, and
+        // no other, was a rematch on both pages.
+        std::vector<Tick> expected;
+        for (const Page* page : {&red, &blue}) {
+            if (!(page == &red ? c.redAsks : c.blueAsks)) continue;
+            ASSERT_TRUE(page->rematchInputTick.has_value());
+            expected.push_back(*page->rematchInputTick);
+            for (const auto& [from, to] : c.channel.closed) {
+                EXPECT_GE(page->rematchInputAt, from);
+                EXPECT_LT(page->rematchInputAt, to);
+            }
+        }
+        std::sort(expected.begin(), expected.end());
+        expected.erase(std::unique(expected.begin(), expected.end()), expected.end());
+        EXPECT_EQ(rematchTicks(red), expected);
+        EXPECT_EQ(rematchTicks(blue), expected);
+        for (const Page* page : {&red, &blue}) {
+            EXPECT_EQ(page->session.state(), SessionState::running);
+            EXPECT_FALSE(page->session.outOfStepTick().has_value());
+            EXPECT_GE(page->session.comparedDigests(), static_cast<long>(common) - 5);
+            EXPECT_EQ(page->unexpectedOutcomes, 0);
+            // The match had scored before its first rematch: the rematch
+            // changed the game, so the digests compared after it tell.
+            ASSERT_FALSE(page->scoresBeforeRematch.empty());
+            EXPECT_GT(page->scoresBeforeRematch.front(), 0);
+        }
+    }
+}
+
 // A red session that has the blue peer's hello (unless the case says not),
 // to which the case's messages come in order.
 TEST(Lockstep, RefusesWhatThePeerCannotHaveSent) {
@@ -312,14 +413,16 @@ TEST(Lockstep, RefusesWhatThePeerCannotHaveSent) {
     mc::encodeMask(empty.data(), mask);
     auto input = [&mask](std::uint32_t tick, std::uint32_t ack, DigestAt digest = {}) {
         Bytes out;
-        encodeInput(tick, ack, digest, mask.data(), mask.size(), out);
+        encodeInput(tick, ack, digest, 0, mask.data(), mask.size(), out);
         return out;
     };
-    auto hello = [](PlayerId player, int delay) {
+    auto hello = [](PlayerId player, int delay, std::uint32_t hitsToWin = 0) {
         Bytes out;
-        encodeHello(player, delay, out);
+        encodeHello(player, delay, hitsToWin, out);
         return out;
     };
+    Bytes unknownAction = input(3, 3);
+    unknownAction[23] = 0x02;
     Bytes heartbeat;
     encodeHeartbeat(3, heartbeat);
     const Bytes blueHello = hello(PlayerId::blue, 3);
@@ -330,6 +433,8 @@ TEST(Lockstep, RefusesWhatThePeerCannotHaveSent) {
         ReceiveOutcome last;  // the last message's outcome
         SessionState state;
         Tick ownAck;
+        HelloField mismatch = HelloField::none;
+        int hitsToWin = 0;  // our match
     };
     const Case cases[] = {
         {"an input in the window", {blueHello, input(3, 3)}, ReceiveOutcome::accepted, SessionState::running, 4},
@@ -370,32 +475,147 @@ TEST(Lockstep, RefusesWhatThePeerCannotHaveSent) {
          ReceiveOutcome::malformed,
          SessionState::running,
          3},
+        {"an input with an unknown action",
+         {blueHello, unknownAction},
+         ReceiveOutcome::malformed,
+         SessionState::running,
+         3},
         {"a hello from red as well",
          {hello(PlayerId::red, 3)},
          ReceiveOutcome::helloMismatch,
          SessionState::refused,
-         3},
+         3,
+         HelloField::player},
         {"a hello with another delay",
          {hello(PlayerId::blue, 4)},
          ReceiveOutcome::helloMismatch,
          SessionState::refused,
-         3},
+         3,
+         HelloField::inputDelay},
+        {"a hello from red with another delay and match: the player tells",
+         {hello(PlayerId::red, 4, 5)},
+         ReceiveOutcome::helloMismatch,
+         SessionState::refused,
+         3,
+         HelloField::player},
+        {"a hello with a match when we play none",
+         {hello(PlayerId::blue, 3, 5)},
+         ReceiveOutcome::helloMismatch,
+         SessionState::refused,
+         3,
+         HelloField::hitsToWin},
+        {"a hello with no match when we play one",
+         {hello(PlayerId::blue, 3)},
+         ReceiveOutcome::helloMismatch,
+         SessionState::refused,
+         3,
+         HelloField::hitsToWin,
+         5},
+        {"a hello with another match",
+         {hello(PlayerId::blue, 3, 7)},
+         ReceiveOutcome::helloMismatch,
+         SessionState::refused,
+         3,
+         HelloField::hitsToWin,
+         5},
+        {"a hello with the same match, then an input",
+         {hello(PlayerId::blue, 3, 5), input(3, 3)},
+         ReceiveOutcome::accepted,
+         SessionState::running,
+         4,
+         HelloField::none,
+         5},
         {"inputs after a refusal",
          {hello(PlayerId::blue, 4), input(3, 3)},
          ReceiveOutcome::ignored,
          SessionState::refused,
-         3},
+         3,
+         HelloField::inputDelay},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Lockstep session(LockstepSettings{PlayerId::red, 3});
+        Lockstep session(settingsOf(PlayerId::red, 3, c.hitsToWin));
         ASSERT_TRUE(session.addLocalMask(empty.data()));  // tick 3: an ack of 4 is one too many
         ReceiveResult result;
         for (const Bytes& message : c.messages) result = session.receive(message.data(), message.size(), 1.0);
         EXPECT_EQ(result.outcome, c.last);
         EXPECT_EQ(session.state(), c.state);
         EXPECT_EQ(session.ownAck(), c.ownAck);
+        EXPECT_EQ(session.helloMismatch(), c.mismatch);
     }
+}
+
+// A red session in a match with blue's hello: its own inputs for ticks 3 .. 6
+// take actions from addLocalMask and requestRematch, blue's inputs bring
+// theirs, and each step says rematch when either input of its tick asked.
+// Its inputs carry their actions when first sent and when sent again after
+// a reopening.
+TEST(Lockstep, ActionsRideOnTheirInput) {
+    Lockstep session(settingsOf(PlayerId::red, 3, 5));
+    const Bytes empty(mc::maskPixels, 0);
+    Bytes message, mask;
+    mc::encodeMask(empty.data(), mask);
+    encodeHello(PlayerId::blue, 3, 5, message);
+    session.connectionOpened(0.0);
+    ASSERT_EQ(session.receive(message.data(), message.size(), 0.0).outcome, ReceiveOutcome::accepted);
+
+    // Unknown bits are refused and take nothing, the request included.
+    session.requestRematch();
+    EXPECT_FALSE(session.addLocalMask(empty.data(), 0x02));
+    EXPECT_FALSE(session.addLocalMask(empty.data(), rematchAction | 0x80));
+    EXPECT_EQ(session.nextLocalInputTick(), 3);
+    EXPECT_TRUE(session.rematchRequested());
+    // Own actions by tick: 3 asked by the request above, 4 none, 5 by
+    // addLocalMask, 6 both ways (one rematch). One input is wanted ahead of
+    // each of the steps 0 .. 2, which need nothing from the peer.
+    std::vector<Tick> rematches;
+    auto step = [&session, &rematches](Tick expected) {
+        const std::optional<StepInputs> inputs = session.nextStep();
+        ASSERT_TRUE(inputs.has_value()) << "tick " << expected;
+        ASSERT_EQ(inputs->tick, expected);
+        if (inputs->rematch) rematches.push_back(inputs->tick);
+    };
+    ASSERT_TRUE(session.addLocalMask(empty.data()));
+    EXPECT_FALSE(session.rematchRequested());
+    step(0);
+    ASSERT_TRUE(session.addLocalMask(empty.data()));
+    step(1);
+    ASSERT_TRUE(session.addLocalMask(empty.data(), rematchAction));
+    step(2);
+    session.requestRematch();
+    ASSERT_TRUE(session.addLocalMask(empty.data(), rematchAction));
+    const std::map<Tick, std::uint8_t> ownActions = {{3, 1}, {4, 0}, {5, 1}, {6, 1}};
+
+    auto sentActions = [&session](double now) {
+        Messages out;
+        session.outgoing(now, out);
+        std::map<Tick, std::uint8_t> actions;
+        LockstepMessage decoded;
+        for (const Bytes& m : out) {
+            EXPECT_TRUE(decodeMessage(m.data(), m.size(), decoded).ok());
+            if (decoded.type == MessageType::input) actions[decoded.tick] = decoded.actions;
+        }
+        return actions;
+    };
+    EXPECT_EQ(sentActions(0.0), ownActions);
+    session.connectionOpened(0.5);
+    EXPECT_EQ(sentActions(0.5), ownActions) << "sent again after a reopening";
+
+    // Blue's actions: 7 and 8 ask, the rest not; a resent 8 without the
+    // action changes nothing (the first copy counts).
+    const std::map<Tick, std::uint8_t> blueActions = {{3, 0}, {4, 0}, {5, 0}, {6, 0}, {7, 1}, {8, 1}, {9, 0}};
+    for (const auto& [tick, actions] : blueActions) {
+        encodeInput(static_cast<std::uint32_t>(tick), 3, DigestAt{}, actions, mask.data(), mask.size(), message);
+        ASSERT_EQ(session.receive(message.data(), message.size(), 1.0).outcome, ReceiveOutcome::accepted);
+    }
+    encodeInput(8, 3, DigestAt{}, 0, mask.data(), mask.size(), message);
+    ASSERT_EQ(session.receive(message.data(), message.size(), 1.0).outcome, ReceiveOutcome::duplicate);
+
+    for (Tick expected = 3; expected <= 9; ++expected) {
+        while (session.wantsLocalInput()) ASSERT_TRUE(session.addLocalMask(empty.data()));
+        step(expected);
+    }
+    EXPECT_EQ(rematches, (std::vector<Tick>{3, 5, 6, 7, 8}));
 }
 
 // One session alone: which message types outgoing() gives at each time.
@@ -489,7 +709,7 @@ TEST(Lockstep, HeartbeatsSilenceAndBye) {
                     break;
                 }
                 case W::peerHello:
-                    encodeHello(PlayerId::blue, 3, message);
+                    encodeHello(PlayerId::blue, 3, 0, message);
                     EXPECT_EQ(session.receive(message.data(), message.size(), e.now).outcome, ReceiveOutcome::accepted);
                     break;
                 case W::peerHeartbeat:
