@@ -3,7 +3,7 @@
 // plays its sounds, does the actions of keys and the pointer, and keeps the
 // test interface window.camduel up to date.
 
-import { cameraSearch, readOptions } from './options.js';
+import { cameraSearch, iceConfigProblem, readOptions } from './options.js';
 import { fitCanvas } from './draw.js';
 import { SceneCanvas } from './scene-canvas.js';
 import { listenToInput, returnKeysAfterPointerPresses } from './input.js';
@@ -135,7 +135,7 @@ async function main() {
         if (problem !== '') options.problem = `offsets: ${problem}`;
     }
     if (options.problem === null && options.match > 0) game.startMatch(options.match);
-    const iceServers = options.ice !== null ? options.ice : await siteIceServers();
+    const iceConfig = options.ice !== null ? options.ice : await siteIceConfig();
     if (options.problem !== null) {
         fail(options.problem, false);
         soundNote.hidden = true;
@@ -251,7 +251,7 @@ async function main() {
         if (options.frames > 0 && api.framesProcessed >= options.frames) finish();
     };
 
-    const net = new NetDuelPage({ wasm, iceServers, makeGame: makeDuelGame,
+    const net = new NetDuelPage({ wasm, iceConfig, makeGame: makeDuelGame,
         onStep: (tick) => {
             if (api.done) return;
             stepped(performance.now(), wasm.lastStepSounds(game), tick, () => net.duel.arenaFrame());
@@ -442,15 +442,17 @@ async function main() {
     else if (options.join !== null) await net.joinRoom(options.join);
 }
 
-// The ICE servers whoever hosts the site lists in ice-servers.json; none
-// when it is missing or not a list.
-async function siteIceServers() {
+// The ICE configuration whoever hosts the site puts in ice-servers.json (a
+// list of servers, or { iceServers, iceTransportPolicy }); none when the
+// file is missing or not usable.
+async function siteIceConfig() {
     try {
         const response = await fetch('./ice-servers.json', { cache: 'no-cache' });
-        const list = response.ok ? await response.json() : [];
-        return Array.isArray(list) ? list : [];
+        const config = response.ok ? await response.json() : [];
+        if (iceConfigProblem(config) !== null) return { iceServers: [] };
+        return Array.isArray(config) ? { iceServers: config } : config;
     } catch {
-        return [];
+        return { iceServers: [] };
     }
 }
 

@@ -31,7 +31,7 @@ export const NetState = Object.freeze({ idle: 'idle', hosting: 'hosting', joinin
     playing: 'playing', reconnecting: 'reconnecting', left: 'left', failed: 'failed', outOfStep: 'out-of-step' });
 
 // `page`: wasm (the module), makeGame() -> a fresh Game for the duel,
-// onStep(tick, soundNames), onState(state, message), iceServers (a list).
+// onStep(tick), onState(state, message), iceConfig ({ iceServers, iceTransportPolicy }).
 export class NetDuelPage {
     constructor(page) {
         this.page = page;
@@ -171,7 +171,7 @@ export class NetDuelPage {
     newLink(viaRelay, generation = this.generation + 1) {
         if (this.link) this.link.close();
         this.generation = generation;
-        this.link = new PeerLink(this.page.iceServers, {
+        this.link = new PeerLink(this.page.iceConfig, {
             onOpen: () => this.opened(),
             onMessage: (data) => this.receive(data),
             onClosed: () => this.linkLost(),

@@ -19,8 +19,9 @@ function parseCount(text) {
 //   match (hits to win a match, or 0 for none),
 //   host (a duel with another page, through a room of the relay), join (the
 //   room code to join, or null), player ('red' or 'blue', the host's),
-//   delay (the input delay in ticks), ice (the ICE servers' list, or null
-//   for the site's ice-servers.json),
+//   delay (the input delay in ticks), ice (the connection's ICE
+//   configuration, { iceServers, iceTransportPolicy }, or null for the
+//   site's ice-servers.json),
 //   problem (null or the message refusing the options) }.
 export function readOptions(search) {
     const params = new URLSearchParams(search);
@@ -55,6 +56,20 @@ export function readOptions(search) {
     return options;
 }
 
+// Why an ICE configuration cannot be used, or null: a list of ICE servers
+// (each with urls), or { iceServers: that list, iceTransportPolicy: 'all' or
+// 'relay' } where the connection must go through a TURN server.
+export function iceConfigProblem(config) {
+    const isServer = (s) => s !== null && typeof s === 'object' &&
+        (typeof s.urls === 'string' || (Array.isArray(s.urls) && s.urls.every((u) => typeof u === 'string')));
+    const list = Array.isArray(config) ? config : config !== null && typeof config === 'object' ? config.iceServers : null;
+    if (!Array.isArray(list) || !list.every(isServer)) return 'ice needs a JSON list of ICE servers, each with urls';
+    if (!Array.isArray(config) && ![undefined, 'all', 'relay'].includes(config.iceTransportPolicy)) {
+        return "ice's iceTransportPolicy is all or relay";
+    }
+    return null;
+}
+
 // The options of a duel with another page; null, or the message refusing them.
 function readDuelOptions(params, options) {
     const last = (name) => params.getAll(name).pop();
@@ -82,10 +97,9 @@ function readDuelOptions(params, options) {
         } catch {
             return 'ice needs a JSON list of ICE servers';
         }
-        const isServer = (s) => s !== null && typeof s === 'object' &&
-            (typeof s.urls === 'string' || (Array.isArray(s.urls) && s.urls.every((u) => typeof u === 'string')));
-        if (!Array.isArray(list) || !list.every(isServer)) return 'ice needs a JSON list of ICE servers, each with urls';
-        options.ice = list;
+        const problem = iceConfigProblem(list);
+        if (problem !== null) return problem;
+        options.ice = Array.isArray(list) ? { iceServers: list } : list;
     }
     if (options.demo && (options.host || options.join !== null)) return 'a duel with another page needs the camera, not the demo';
     return null;

@@ -14,10 +14,12 @@ import { decodeCode, encodeAnswer, encodeOffer } from './net-codes.js';
 const gatherWaitMs = 2000;
 
 export class PeerLink {
-    // `events`: onOpen(), onMessage(ArrayBuffer), onClosed(), onCandidate(candidate JSON) for the relay way.
-    constructor(iceServers, events) {
+    // `iceConfig`: { iceServers, iceTransportPolicy }. `events`: onOpen(),
+    // onMessage(ArrayBuffer), onClosed(), onCandidate(candidate JSON) for the relay way.
+    constructor(iceConfig, events) {
         this.events = events;
-        this.pc = new RTCPeerConnection({ iceServers });
+        this.pc = new RTCPeerConnection({ iceServers: iceConfig.iceServers,
+            iceTransportPolicy: iceConfig.iceTransportPolicy || 'all' });
         this.closed = false;
         this.channel = this.pc.createDataChannel('duel', { negotiated: true, id: 0, ordered: true });
         this.channel.binaryType = 'arraybuffer';
