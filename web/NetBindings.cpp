@@ -55,6 +55,23 @@ double outOfStepTick(NetDuel& net) {
     const auto tick = net.lockstep().outOfStepTick();
     return tick ? static_cast<double>(*tick) : -1.0;
 }
+// What the refused hello of the other page differed in: "player", "delay",
+// "match" or "" (none), and what it said.
+val helloMismatch(NetDuel& net) {
+    using core::lockstep::HelloField;
+    const core::lockstep::Lockstep& session = net.lockstep();
+    val result = val::object();
+    const HelloField field = session.helloMismatch();
+    result.set("field", std::string(field == HelloField::player       ? "player"
+                                    : field == HelloField::inputDelay ? "delay"
+                                    : field == HelloField::hitsToWin  ? "match"
+                                                                      : ""));
+    if (session.peerHello()) {
+        result.set("delay", session.peerHello()->inputDelay);
+        result.set("hitsToWin", static_cast<double>(session.peerHello()->hitsToWin));
+    }
+    return result;
+}
 double comparedDigests(NetDuel& net) { return static_cast<double>(net.lockstep().comparedDigests()); }
 double peerSilentFor(NetDuel& net, double now) { return net.lockstep().peerSilentFor(now); }
 // The game's digest now, as 16 hex digits, for the tests.
@@ -107,6 +124,8 @@ EMSCRIPTEN_BINDINGS(net) {
         .function("receive", &receive)
         .function("outgoing", &outgoing)
         .function("leave", &NetDuel::leave)
+        .function("requestRematch", &NetDuel::requestRematch)
+        .function("helloMismatch", &helloMismatch)
         .function("arenaFrame", &arenaFrame)
         .function("state", &state)
         .function("nextStepTick", &nextStepTick)

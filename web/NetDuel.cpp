@@ -12,10 +12,11 @@ namespace {
 using core::DuelGame;
 constexpr std::size_t maskBytes = static_cast<std::size_t>(DuelGame::framePixels);
 
-core::lockstep::LockstepSettings settingsFor(core::PlayerId localPlayer, int inputDelay) {
+core::lockstep::LockstepSettings settingsFor(const DuelGame& game, core::PlayerId localPlayer, int inputDelay) {
     core::lockstep::LockstepSettings settings;
     settings.localPlayer = localPlayer;
     settings.inputDelay = inputDelay;
+    settings.hitsToWin = game.match().on ? game.match().hitsToWin : 0;
     return settings;
 }
 
@@ -23,7 +24,7 @@ core::lockstep::LockstepSettings settingsFor(core::PlayerId localPlayer, int inp
 
 NetDuel::NetDuel(WebGame& web, core::PlayerId localPlayer, int inputDelay)
     : web(web),
-      session(settingsFor(localPlayer, inputDelay)),
+      session(settingsFor(web.game(), localPlayer, inputDelay)),
       ownMask(maskBytes, 0),
       otherScratch(maskBytes, 0),
       incoming(core::lockstep::maxMessageBytes),
@@ -48,6 +49,8 @@ void NetDuel::clockTick() {
 double NetDuel::stepNext() {
     const std::optional<core::lockstep::StepInputs> inputs = session.nextStep();
     if (!inputs) return -1;
+    // Both pages start the match again before the same tick.
+    if (inputs->rematch) web.game().rematch();
     web.stepMasks(inputs->red, inputs->blue);
     session.recordDigest(inputs->tick, core::stateDigest(web.game()));
     fillArena(*inputs);

@@ -24,6 +24,7 @@ namespace camduel::web {
 
 class NetDuel {
 public:
+    // The game's match (started before this) is the one both pages must play.
     NetDuel(WebGame& web, core::PlayerId localPlayer, int inputDelay);
 
     // The page's frame buffer holds the camera's newest frame: its own
@@ -49,6 +50,8 @@ public:
     // The messages to send now, in order.
     const std::vector<std::vector<std::uint8_t>>& outgoing(double now);
     void leave() { session.leave(); }
+    // A rematch, on both pages at the tick of the next own input.
+    void requestRematch() { session.requestRematch(); }
 
     [[nodiscard]] const core::lockstep::Lockstep& lockstep() const { return session; }
     // The last step's two masks as one 320x240 RGB frame: (255,0,0) where red

@@ -160,12 +160,14 @@ async function main() {
 
     // A duel with another page steps a game of its own from both pages'
     // masks: a fresh one, with this page's offsets and match.
-    const makeDuelGame = () => {
+    const makeDuelGame = (hitsToWin) => {
         const fresh = new wasm.Game();
         fresh.setPanelWords(panelWords(playerIndex));
         const offsetsText = ['red', 'blue'].map((p) => Array.from(game.offsets(wasm.PlayerId[p])).join(',')).join(':');
         fresh.startWithOffsets(offsetsText);
-        if (options.match > 0) fresh.startMatch(options.match);
+        const matchTo = hitsToWin === null ? options.match : hitsToWin;
+        if (matchTo > 0) fresh.startMatch(matchTo);
+        element('rematch-button').hidden = !(matchTo > 0);
         game = fresh;
         api.lines = [];
         api.recorded = [];
@@ -398,6 +400,11 @@ async function main() {
         let result;
         if (name === 'adjustOffset') result = game.adjustOffset(wasm.PlayerId[player], index, wasm.OffsetStep[step]);
         else if (name === 'pickColour') result = game.pickColour(wasm.PlayerId[player], x, y);
+        else if (name === 'rematch' && net.role !== null) {
+            // Both pages start the match again at the same tick.
+            net.requestRematch();
+            return;
+        }
         else result = game[name]();
         changeScene();
         result.consoleLines.forEach(log);

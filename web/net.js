@@ -105,11 +105,12 @@ export class NetDuelPage {
         }
     }
 
-    // The duel's game and session once this page's player is known.
-    startSession(player, delay) {
+    // The duel's game and session once this page's player is known; a match
+    // to `hitsToWin` (0: none, null: this page's own choice).
+    startSession(player, delay, hitsToWin = null) {
         this.player = player;
         this.delay = delay;
-        this.game = this.page.makeGame();
+        this.game = this.page.makeGame(hitsToWin);
         this.duel = new this.wasm.NetDuel(this.game, this.wasm.PlayerId[player], delay);
     }
 
@@ -156,7 +157,8 @@ export class NetDuelPage {
         return new RelayClient({
             onPeerJoined: () => {
                 this.connectStarted = performance.now();
-                this.relay.send({ settings: { player: this.player, delay: this.delay } });
+                const match = this.game.match();
+                this.relay.send({ settings: { player: this.player, delay: this.delay, match: match.on ? match.hitsToWin : 0 } });
                 this.offerThroughRelay();
             },
             onSignal: (data) => this.signal(data).catch((error) => this.setState(NetState.failed, `Connection failed: ${error.message}.`)),
@@ -190,12 +192,14 @@ export class NetDuelPage {
     async signal(data) {
         if (data === null || typeof data !== 'object' || this.isOver()) return;
         if (this.role === 'guest' && data.settings && !this.duel) {
-            const { player, delay } = data.settings;
-            if ((player !== 'red' && player !== 'blue') || !Number.isInteger(delay) || delay < 0 || delay > this.wasm.maxInputDelay) {
+            const { player, delay, match } = data.settings;
+            if ((player !== 'red' && player !== 'blue') || !Number.isInteger(delay) || delay < 0 ||
+                delay > this.wasm.maxInputDelay || !Number.isInteger(match) || match < 0 || match > 1000000000) {
                 this.setState(NetState.failed, 'The host sent settings this page cannot play.');
                 return;
             }
-            this.startSession(player === 'red' ? 'blue' : 'red', delay);
+            // The guest plays the host's match.
+            this.startSession(player === 'red' ? 'blue' : 'red', delay, match);
         } else if (this.role === 'guest' && data.description && data.description.type === 'offer' && this.duel) {
             if (!Number.isInteger(data.generation)) return;
             const link = this.newLink(true, data.generation);
@@ -352,7 +356,13 @@ export class NetDuelPage {
             this.opponentLeft();
         } else if (state === this.wasm.SessionState.refused) {
             this.stop();
-            this.setState(NetState.failed, 'The other page plays the same colour or with another delay.');
+            const mismatch = this.duel.helloMismatch();
+            const match = (n) => (n > 0 ? `a match to ${n}` : 'no match');
+            const reasons = { player: `The other page plays ${this.player} too.`,
+                delay: `The other page plays with a delay of ${mismatch.delay} ticks, this one ${this.delay}.`,
+                match: `The other page plays ${match(mismatch.hitsToWin)}; this one ${match(this.matchHitsToWin())}. ` +
+                    'Open both with the same match option.' };
+            this.setState(NetState.failed, reasons[mismatch.field] || 'The other page cannot play this duel.');
         } else if (!this.isOver()) {
             const silent = this.duel.peerSilentFor(now);
             if (silent > leftAfterSeconds) {
@@ -366,6 +376,16 @@ export class NetDuelPage {
                 this.offerThroughRelay();
             }
         }
+    }
+
+    matchHitsToWin() {
+        const match = this.game.match();
+        return match.on ? match.hitsToWin : 0;
+    }
+
+    // A rematch on both pages: it rides on this page's next input.
+    requestRematch() {
+        if (this.duel) this.duel.requestRematch();
     }
 
     // frames=N reached: no more steps; the messages keep going so the other

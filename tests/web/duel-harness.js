@@ -64,11 +64,16 @@ export async function sameGameOnBoth(hostPage, guestPage, frames) {
     const guestLines = await guestPage.evaluate(() => window.camduel.lines);
     assert.equal(hostLines.length, frames);
     assert.deepEqual(guestLines, hostLines);
+    assert.deepEqual(hostLines, await arenaReplay(hostPage, frames));
+    return hostLines;
+}
+
+// The desktop replay tool's lines for the first `frames` arena frames the
+// page recorded, with its further arguments.
+export async function arenaReplay(page, frames, args = []) {
     const dir = h.scratchDir('arena');
     for (let i = 0; i < frames; ++i) {
-        h.writeDataUrl(await hostPage.evaluate((k) => window.camduel.frame(k), i), path.join(dir, `a_${String(i).padStart(4, '0')}.png`));
+        h.writeDataUrl(await page.evaluate((k) => window.camduel.frame(k), i), path.join(dir, `a_${String(i).padStart(4, '0')}.png`));
     }
-    const want = h.desktopLines([path.join(dir, 'a_%04d.png')]);
-    assert.deepEqual(hostLines, want);
-    return hostLines;
+    return h.desktopLines([path.join(dir, 'a_%04d.png'), ...args]);
 }

@@ -62,6 +62,36 @@ for (const way of ways) {
     });
 }
 
+test('a match to 3 between two pages: the same scores and winner on both, as the desktop\'s --match 3 replay; a rematch asked on one page starts on both at the same tick', async () => {
+    const frames = 240;
+    // Only the host chose the match: the guest plays the host's.
+    const host = await h.openPage(shared.red, shared.site, `?host&match=3&lines&record&frames=${frames}`);
+    const guest = await d.joinHostedRoom(host, shared.blue, shared.site, `&lines&record&frames=${frames}`);
+    try {
+        await host.waitForFunction(() => window.camduel.match().winner !== 'none', { timeout: 60000, polling: 20 });
+        await guest.keyboard.press('m');
+        await h.waitUntilDone(host);
+        await h.waitUntilDone(guest);
+        const lines = await host.evaluate(() => window.camduel.lines);
+        assert.deepEqual(await guest.evaluate(() => window.camduel.lines), lines);
+        assert.equal(lines.length, frames);
+        const parsed = lines.map((line) => JSON.parse(line));
+        const won = parsed.findIndex((l) => l.winner !== 'none');
+        const rematch = parsed.findIndex((l, i) => i > won && l.winner === 'none');
+        assert.ok(won > 0 && rematch > won, `won at ${won}, rematch at ${rematch}`);
+        assert.equal(parsed[won].hitsToWin, 3);
+        assert.equal(Math.max(parsed[won].redScore, parsed[won].blueScore), 3);
+        assert.ok(parsed[rematch].redScore + parsed[rematch].blueScore <= 1, 'the rematch starts from 0 : 0');
+        // Up to the rematch the desktop's match gives the same lines.
+        const want = await d.arenaReplay(host, rematch, ['--match', '3']);
+        assert.deepEqual(lines.slice(0, rematch), want);
+        assert.deepEqual(await guest.evaluate(() => window.camduel.match()), await host.evaluate(() => window.camduel.match()));
+    } finally {
+        await host.close();
+        await guest.close();
+    }
+});
+
 // A relay-met duel of two fresh chromium processes, for the tests that end
 // one of them; `frames` 0 plays on until the test ends it.
 async function freshDuel(frameLimit) {
