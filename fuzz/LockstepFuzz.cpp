@@ -6,14 +6,17 @@
 //   - the whole input as one message: a message that decodes encodes again
 //     to one that decodes to the same fields;
 //   - the input as a stream of messages, each a 2-byte length and that many
-//     bytes, given to a red session (delay 3) that has blue's hello and adds
-//     an empty mask of its own whenever it wants one: whatever comes, the
-//     acks stay in range, steps come in tick order with the peer's masks 0/255, and
-//     every message the session sends decodes.
+//     bytes, given to a red session (delay 3, a match to 3 hits) that has
+//     blue's hello and adds an empty mask of its own whenever it wants one,
+//     asking for a rematch with every fifth: whatever comes, the acks stay in
+//     range, steps come in tick order with the peer's masks 0/255, a tick
+//     whose own input asked is stepped as a rematch, and every message the
+//     session sends decodes.
 
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <vector>
 
 #include "core/Lockstep.h"
@@ -51,12 +54,16 @@ void oneMessage(const std::uint8_t* data, std::size_t size) {
     if (!lockstep::decodeMessage(data, size, message).ok()) return;
     std::vector<std::uint8_t> bytes, coded;
     switch (message.type) {
-        case lockstep::MessageType::hello: lockstep::encodeHello(message.sender, message.inputDelay, bytes); break;
+        case lockstep::MessageType::hello:
+            lockstep::encodeHello(message.sender, message.inputDelay, message.hitsToWin, bytes);
+            break;
         case lockstep::MessageType::input:
             require(message.mask.size() == static_cast<std::size_t>(mc::maskPixels), "an input holds one mask");
             require(onlyZeroAnd255(message.mask.data()), "an input's mask holds 0 and 255 only");
             mc::encodeMask(message.mask.data(), coded);
-            lockstep::encodeInput(message.tick, message.ack, message.digest, coded.data(), coded.size(), bytes);
+            require((message.actions & ~lockstep::knownActions) == 0, "an input's actions are known ones");
+            lockstep::encodeInput(message.tick, message.ack, message.digest, message.actions, coded.data(),
+                                  coded.size(), bytes);
             break;
         case lockstep::MessageType::heartbeat: lockstep::encodeHeartbeat(message.ack, bytes); break;
         case lockstep::MessageType::bye: lockstep::encodeBye(bytes); break;
@@ -64,6 +71,7 @@ void oneMessage(const std::uint8_t* data, std::size_t size) {
     require(bytes.size() <= lockstep::maxMessageBytes, "a message fits the largest size");
     require(lockstep::decodeMessage(bytes.data(), bytes.size(), again).ok(), "an encoded message decodes");
     require(again.type == message.type && again.sender == message.sender && again.inputDelay == message.inputDelay &&
+                again.hitsToWin == message.hitsToWin && again.actions == message.actions &&
                 again.tick == message.tick && again.ack == message.ack &&
                 again.digest.present == message.digest.present && again.digest.tick == message.digest.tick &&
                 again.digest.digest == message.digest.digest && again.mask == message.mask,
@@ -72,9 +80,14 @@ void oneMessage(const std::uint8_t* data, std::size_t size) {
 
 void session(const std::uint8_t* data, std::size_t size) {
     constexpr int delay = 3;
-    lockstep::Lockstep lockstep(lockstep::LockstepSettings{PlayerId::red, delay});
+    constexpr int hitsToWin = 3;
+    lockstep::LockstepSettings settings;
+    settings.localPlayer = PlayerId::red;
+    settings.inputDelay = delay;
+    settings.hitsToWin = hitsToWin;
+    lockstep::Lockstep lockstep(settings);
     std::vector<std::uint8_t> bytes;
-    lockstep::encodeHello(PlayerId::blue, delay, bytes);
+    lockstep::encodeHello(PlayerId::blue, delay, hitsToWin, bytes);
     lockstep.connectionOpened(0.0);
     require(lockstep.receive(bytes.data(), bytes.size(), 0.0).outcome == lockstep::ReceiveOutcome::accepted,
             "the peer's hello is taken");
@@ -82,6 +95,16 @@ void session(const std::uint8_t* data, std::size_t size) {
     std::vector<std::vector<std::uint8_t>> out;
     lockstep::LockstepMessage sent;
     lockstep::Tick expectedTick = 0;
+    // The own input ticks that asked for a rematch, until stepped.
+    std::set<lockstep::Tick> ownRematches;
+    auto addOwnInputs = [&] {
+        while (lockstep.wantsLocalInput()) {
+            const lockstep::Tick tick = lockstep.nextLocalInputTick();
+            const std::uint8_t actions = tick % 5 == 0 ? lockstep::rematchAction : 0;
+            require(lockstep.addLocalMask(empty.data(), actions), "a wanted mask is taken");
+            if (actions != 0) ownRematches.insert(tick);
+        }
+    };
     ByteReader in(data, size);
     double now = 0.0;
     while (in.remaining() > 0) {
@@ -94,14 +117,16 @@ void session(const std::uint8_t* data, std::size_t size) {
         require(lockstep.ownAck() >= lockstep.nextStepTick(), "our ack is at least the next step");
         require(lockstep.peerAck() >= delay && lockstep.peerAck() <= lockstep.nextLocalInputTick(),
                 "the peer's ack lies between the delay and our next input");
-        while (lockstep.wantsLocalInput()) require(lockstep.addLocalMask(empty.data()), "a wanted mask is taken");
+        addOwnInputs();
         require(lockstep.localInputsAhead() <= delay + 1, "at most delay + 1 inputs ahead");
         while (const std::optional<lockstep::StepInputs> step = lockstep.nextStep()) {
             require(step->tick == expectedTick++, "steps come in tick order");
             // Our own (red) masks are empty; the peer's came through the decoder.
             require(onlyZeroAnd255(step->blue.pixels), "the peer's step masks are 0/255");
+            require(!ownRematches.count(step->tick) || step->rematch, "an own rematch is stepped as one");
+            ownRematches.erase(step->tick);
             lockstep.recordDigest(step->tick, static_cast<std::uint64_t>(step->tick));
-            while (lockstep.wantsLocalInput()) require(lockstep.addLocalMask(empty.data()), "a wanted mask is taken");
+            addOwnInputs();
         }
         lockstep.outgoing(now, out);
         for (const std::vector<std::uint8_t>& m : out)

@@ -92,7 +92,11 @@ def png(width, height, rows):
 
 # lockstep: the input is read as a coded mask, as one message, and as a
 # stream of messages (a 2-byte length before each) to a red session of delay
-# 3 that has blue's hello.
+# 3 in a match to 3 hits that has blue's hello. Messages of protocol version 2.
+LOCKSTEP_VERSION = 2
+REMATCH = 1
+
+
 def varint(value):
     out = b""
     while value >= 0x80:
@@ -105,9 +109,22 @@ def runs_mask(lengths):
     return b"\1" + b"".join(varint(n) for n in lengths)
 
 
-def lockstep_input(tick, ack, digest, mask):
+def lockstep_hello(player, delay, hits_to_win):
+    return struct.pack("<BBBBI", LOCKSTEP_VERSION, 1, player, delay, hits_to_win)
+
+
+def lockstep_input(tick, ack, digest, mask, actions=0):
     flag, digest_tick, value = (1, digest[0], digest[1]) if digest else (0, 0, 0)
-    return struct.pack("<BBIIBIQH", 1, 2, tick, ack, flag, digest_tick, value, len(mask)) + mask
+    return struct.pack("<BBIIBIQBH", LOCKSTEP_VERSION, 2, tick, ack, flag, digest_tick, value, actions,
+                       len(mask)) + mask
+
+
+def lockstep_heartbeat(ack):
+    return struct.pack("<BBI", LOCKSTEP_VERSION, 3, ack)
+
+
+def lockstep_bye():
+    return struct.pack("<BB", LOCKSTEP_VERSION, 4)
 
 
 def stream(*messages):
@@ -118,12 +135,17 @@ empty_mask = runs_mask([320 * 240])
 box_mask = runs_mask([60 * 320 + 40] + [40, 280] * 39 + [40, 320 * 240 - (99 * 320 + 80)])
 write("lockstep", "box-mask", box_mask)
 write("lockstep", "raw-mask", b"\2" + bytes(range(256)) * 37 + bytes(range(128)))
+write("lockstep", "hello-match", lockstep_hello(1, 3, 3))
 write("lockstep", "input", lockstep_input(3, 3, None, box_mask))
-write("lockstep", "heartbeat", struct.pack("<BBI", 1, 3, 3))
+write("lockstep", "input-rematch", lockstep_input(9, 7, (5, 1234), box_mask, REMATCH))
+write("lockstep", "heartbeat", lockstep_heartbeat(3))
 write("lockstep", "inputs-and-heartbeats",
       stream(lockstep_input(3, 3, None, empty_mask), lockstep_input(4, 4, None, box_mask),
-             struct.pack("<BBI", 1, 3, 5), lockstep_input(5, 5, (1, 77), empty_mask),
-             lockstep_input(6, 6, (2, 78), box_mask), struct.pack("<BB", 1, 4)))
+             lockstep_heartbeat(5), lockstep_input(5, 5, (1, 77), empty_mask, REMATCH),
+             lockstep_input(6, 6, (2, 78), box_mask), lockstep_bye()))
+write("lockstep", "hello-then-rematches",
+      stream(lockstep_hello(1, 3, 3), *(lockstep_input(t, min(t, 5), None, empty_mask, REMATCH if t % 3 == 0 else 0)
+                                        for t in range(3, 12))))
 
 small = picture(32, 24, [(((2, 2), (20, 10), (2, 20)), red)], grey)
 write("file_source", "png-frame", b"\1" + png(32, 24, small))
