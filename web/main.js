@@ -14,6 +14,7 @@ import { keepSiteOffline } from './offline.js';
 import { Camera } from './camera.js';
 import { NetDuelPage, NetState } from './net.js';
 import { startDuelPanel } from './net-panel.js';
+import { ArenaGuide } from './arena-guide.js';
 
 const demoFramesPerSecond = 30;
 // Console lines kept in window.camduel.console without the lines option.
@@ -168,10 +169,19 @@ async function main() {
         const matchTo = hitsToWin === null ? options.match : hitsToWin;
         if (matchTo > 0) fresh.startMatch(matchTo);
         element('rematch-button').hidden = !(matchTo > 0);
+        // The chooser shows the duel's match (the host's, on a guest's page).
+        const chooserOption = element('match-choice').querySelector(`option[value="${matchTo}"]`);
+        if (chooserOption) element('match-choice').value = String(matchTo);
         game = fresh;
         api.lines = [];
         api.recorded = [];
         api.framesProcessed = 0;
+        // frames=N counts the duel's ticks: a page that ended alone before
+        // the duel began plays again.
+        if (api.done && api.error === null) {
+            api.done = false;
+            if (camera && !camera.running) camera.start(null);
+        }
         stepTotal = 0;
         changeScene();
         return fresh;
@@ -259,7 +269,10 @@ async function main() {
             stepped(performance.now(), wasm.lastStepSounds(game), tick, () => net.duel.arenaFrame());
             drawIfChanged();
         },
-        onState: (state, message) => duelPanel.stateChanged(state, message) });
+        onState: (state, message) => {
+            duelPanel.stateChanged(state, message);
+            arenaGuide.show(net.player);
+        } });
     api.net = net.api();
     const duelPanel = startDuelPanel(net);
 
@@ -381,8 +394,10 @@ async function main() {
     // Refit whenever the stage changes size; a window resize event alone
     // was seen to leave the old size when the window shrank right after
     // the page started.
+    const arenaGuide = new ArenaGuide(canvas);
     const fit = () => {
         fitCanvas(canvas, stage, picture);
+        arenaGuide.update();
         changeScene();
     };
     window.addEventListener('resize', fit);
@@ -426,6 +441,7 @@ async function main() {
             changeScene();
         },
         redraw: () => { changeScene(); } });
+    controls.watchMirror((on) => arenaGuide.setMirrored(on));
     listenToInput(stage, canvas, picture, {
         anyInput: enableSound,
         action: controls.perform,

@@ -31,6 +31,7 @@ function showCode(box, code) {
 
 export function startDuelPanel(net) {
     const panel = element('duel-panel');
+    panel.dataset.state = 'idle';
     const status = element('duel-status');
     const colour = () => element('duel-colour').value;
     element('duel-button').addEventListener('click', () => {

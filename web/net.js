@@ -22,8 +22,11 @@ const remakeAfterSeconds = 8;
 // Ticks the clock may run ahead of the steps: after a longer wait the clock
 // is moved instead of stepping the missed ticks all at once.
 const maxCatchUpTicks = 6;
+// A guest in a room whose host never starts the connection gives up.
+const connectTimeoutMs = 15000;
 const stepsPerPass = 4;
-const loopMs = 5;
+// The clock's passes: at each tick's time, and as soon as a message came
+// (the other page's input may be what a step waits for).
 const timelineTicks = 900;
 const messageKinds = { 1: 'hello', 2: 'input', 3: 'heartbeat', 4: 'bye' };
 
@@ -148,6 +151,10 @@ export class NetDuelPage {
             await this.relay.join(room.toUpperCase());
             this.setState(NetState.connecting, 'Connecting to the host…');
             this.connectStarted = performance.now();
+            // A host that went (or ended its duel) never answers.
+            setTimeout(() => {
+                if (this.state === NetState.connecting) this.setState(NetState.failed, 'The host did not answer.');
+            }, connectTimeoutMs);
         } catch (error) {
             this.setState(NetState.failed, `Could not join: ${error.message}.`);
         }
@@ -261,9 +268,9 @@ export class NetDuelPage {
         const now = performance.now();
         if (this.connectMs === null && this.connectStarted !== null) this.connectMs = now - this.connectStarted;
         this.duel.connectionOpened(now / 1000);
-        if (this.loopTimer === null) {
+        if (this.loopTimer === null && this.clockStart === null) {
             this.clockStart = now;
-            this.loopTimer = setInterval(() => this.pass(), loopMs);
+            this.schedule();
         }
         this.flush(now / 1000);
         this.setState(NetState.playing, '');
@@ -278,6 +285,7 @@ export class NetDuelPage {
         this.duel.receive(data.byteLength, now);
         ++this.received;
         if (this.state === NetState.reconnecting) this.setState(NetState.playing, '');
+        if (this.clockStart !== null && !this.isOver()) this.pass();
     }
 
     linkLost() {
@@ -304,7 +312,7 @@ export class NetDuelPage {
     // taken and stepped once the other page's input is here, then the
     // messages out.
     pass() {
-        if (!this.duel) return;
+        if (!this.duel || this.clockStart === null) return;
         const nowMs = performance.now();
         const now = nowMs / 1000;
         let due = Math.floor((nowMs - this.clockStart) * ticksPerSecond / 1000) + 1;
@@ -325,6 +333,19 @@ export class NetDuelPage {
         }
         this.flush(now);
         this.watch(now);
+    }
+
+    // The next pass at the next tick's time, and again after each.
+    schedule() {
+        if (this.isOver()) return;
+        const tickMs = 1000 / ticksPerSecond;
+        const elapsed = performance.now() - this.clockStart;
+        const wait = Math.max(1, tickMs - (elapsed % tickMs));
+        this.loopTimer = setTimeout(() => {
+            this.loopTimer = null;
+            this.pass();
+            this.schedule();
+        }, wait);
     }
 
     timelineOf(tick) {
@@ -395,7 +416,7 @@ export class NetDuelPage {
     }
 
     stop() {
-        if (this.loopTimer !== null) clearInterval(this.loopTimer);
+        if (this.loopTimer !== null) clearTimeout(this.loopTimer);
         this.loopTimer = null;
         if (this.link) this.link.close();
     }

@@ -135,6 +135,8 @@ export function startPageControls(options) {
     return {
         perform,
         isMirrored: () => mirror.on,
+        // listener(on) now and whenever the mirror is turned on or off.
+        watchMirror: (listener) => mirror.watch(listener),
         soundMuted: () => muted,
         // After a step: each player's blob count, for the seen state.
         frameStepped: (blobCount) => seen.frameStepped(blobCount),

@@ -77,3 +77,43 @@ export async function arenaReplay(page, frames, args = []) {
     }
     return h.desktopLines([path.join(dir, 'a_%04d.png'), ...args]);
 }
+
+const quantile = (values, q) => {
+    const sorted = [...values].sort((a, b) => a - b);
+    return sorted.length === 0 ? NaN : sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))];
+};
+
+// The duel's figures, from both pages: how long from a page taking its own
+// input for a tick to the other page stepping that tick (ms; the picture is
+// drawn right after the step), the input messages' sizes, and the main
+// thread's busy time per stepped tick (puppeteer's TaskDuration, which
+// counts everything the page's main thread did: grabbing, stepping,
+// drawing, messages).
+export async function duelFigures(pages, busyBefore) {
+    const timelines = await Promise.all(pages.map((p) => p.evaluate(() => window.camduel.net.timeline())));
+    const delays = [];
+    for (const [from, to] of [[0, 1], [1, 0]]) {
+        const stepped = new Map(timelines[to].map((t) => [t.tick, t.stepped]));
+        for (const t of timelines[from]) {
+            const at = stepped.get(t.tick);
+            if (t.added !== null && at !== undefined && at !== null) delays.push(at - t.added);
+        }
+    }
+    const sizes = (await Promise.all(pages.map((p) => p.evaluate(() => window.camduel.net.sent.inputBytes)))).flat();
+    const busy = [];
+    for (const [i, page] of pages.entries()) {
+        const metrics = await page.metrics();
+        const ticks = await page.evaluate(() => window.camduel.framesProcessed);
+        busy.push((metrics.TaskDuration - busyBefore[i]) * 1000 / ticks);
+    }
+    return {
+        delayMs: { median: quantile(delays, 0.5), p99: quantile(delays, 0.99), count: delays.length },
+        inputBytes: { median: quantile(sizes, 0.5), p99: quantile(sizes, 0.99), count: sizes.length },
+        busyMsPerTick: busy.map((ms) => Number(ms.toFixed(2))),
+    };
+}
+
+// The pages' busy time so far (seconds), for duelFigures.
+export async function busySoFar(pages) {
+    return Promise.all(pages.map(async (p) => (await p.metrics()).TaskDuration));
+}

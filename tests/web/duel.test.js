@@ -44,9 +44,12 @@ for (const way of ways) {
     test(`two pages meeting by ${way.name} play one duel the desktop replays`, async () => {
         const { host, guest } = await way.meet();
         try {
+            const busyBefore = way.guestBrowser ? null : await d.busySoFar([host, guest]);
             await d.waitForState(host, 'playing');
             await h.waitUntilDone(host);
             await h.waitUntilDone(guest);
+            // Before the recorded frames are read out, which keeps the pages busy.
+            const figures = busyBefore === null ? null : await d.duelFigures([host, guest], busyBefore);
             for (const page of [host, guest]) assert.equal(await page.evaluate(() => window.camduel.error), null);
             const roles = await Promise.all([host, guest].map((p) => p.evaluate(() => ({ role: window.camduel.net.role,
                 player: window.camduel.net.player }))));
@@ -55,6 +58,7 @@ for (const way of ways) {
             if (!way.guestBrowser) assert.ok(lines.some((l) => l.includes('explode.wav')), 'shots hit');
             const connectMs = await Promise.all([host, guest].map((p) => p.evaluate(() => window.camduel.net.connectMs)));
             console.log(`${way.name}: connect ${connectMs.map((ms) => ms.toFixed(0)).join(' / ')} ms`);
+            if (figures !== null) console.log(`${way.name}: ${JSON.stringify(figures)}`);
         } finally {
             await host.close();
             await guest.close();

@@ -9,32 +9,67 @@ import { after, before, test } from 'node:test';
 import * as h from './harness.js';
 import { cameraSearch, matchSearch, readOptions } from '../../web/options.js';
 
+// A duel with another page: none unless asked.
+const noDuel = { host: false, join: null, player: 'red', delay: 3, ice: null };
 const optionCases = [
-    { name: 'no options', search: '', want: { demo: false, frames: -1, offsets: [], record: false, lines: false,
+    { name: 'no options', search: '', want: { ...noDuel, demo: false, frames: -1, offsets: [], record: false, lines: false,
         match: 0, problem: null } },
-    { name: 'demo', search: '?demo', want: { demo: true, frames: -1, offsets: [], record: false, lines: false,
+    { name: 'demo', search: '?demo', want: { ...noDuel, demo: true, frames: -1, offsets: [], record: false, lines: false,
         match: 0, problem: null } },
-    { name: 'demo with an empty value', search: '?demo=', want: { demo: true, frames: -1, offsets: [],
+    { name: 'demo with an empty value', search: '?demo=', want: { ...noDuel, demo: true, frames: -1, offsets: [],
         record: false, lines: false, match: 0, problem: null } },
     { name: 'demo=no is refused', search: '?demo=no', problem: "demo takes no value; drop '=no'" },
     { name: 'demo=1 after a bare demo is refused', search: '?demo&demo=1', problem: "demo takes no value; drop '=1'" },
-    { name: 'frames twice: the last counts', search: '?demo&frames=400&frames=12', want: { demo: true, frames: 12,
+    { name: 'frames twice: the last counts', search: '?demo&frames=400&frames=12', want: { ...noDuel, demo: true, frames: 12,
         offsets: [], record: false, lines: false, match: 0, problem: null } },
     { name: 'frames twice, the first bad: refused', search: '?frames=0&frames=12',
         problem: 'frames needs a whole number of at least 1' },
     { name: 'frames twice, the last bad: refused', search: '?frames=12&frames=x',
         problem: 'frames needs a whole number of at least 1' },
     { name: 'offsets twice: both kept in order for the game', search: '?offsets=5,0,0,0,0,0:0,0,0,0,0,0&offsets=0,0,0,0,0,0:0,0,0,0,0,10',
-        want: { demo: false, frames: -1, offsets: ['5,0,0,0,0,0:0,0,0,0,0,0', '0,0,0,0,0,0:0,0,0,0,0,10'],
+        want: { ...noDuel, demo: false, frames: -1, offsets: ['5,0,0,0,0,0:0,0,0,0,0,0', '0,0,0,0,0,0:0,0,0,0,0,10'],
             record: false, lines: false, match: 0, problem: null } },
-    { name: 'record and lines', search: '?record&lines&frames=3', want: { demo: false, frames: 3, offsets: [],
+    { name: 'record and lines', search: '?record&lines&frames=3', want: { ...noDuel, demo: false, frames: 3, offsets: [],
         record: true, lines: true, match: 0, problem: null } },
-    { name: 'match twice: the last counts', search: '?demo&match=5&match=3', want: { demo: true, frames: -1,
+    { name: 'match twice: the last counts', search: '?demo&match=5&match=3', want: { ...noDuel, demo: true, frames: -1,
         offsets: [], record: false, lines: false, match: 3, problem: null } },
     { name: 'match=0 is refused', search: '?match=0', problem: 'match needs a whole number of at least 1' },
     { name: 'match with a sign is refused', search: '?match=-3', problem: 'match needs a whole number of at least 1' },
     { name: 'match without a number is refused', search: '?match', problem: 'match needs a whole number of at least 1' },
 ];
+
+const plain = { demo: false, frames: -1, offsets: [], record: false, lines: false, match: 0, problem: null };
+const turn = { urls: ['turn:10.0.0.1:3478'], username: 'u', credential: 'c' };
+const duelCases = [
+    { name: 'host as blue with a delay', search: '?host&player=blue&delay=5',
+        want: { ...plain, ...noDuel, host: true, player: 'blue', delay: 5 } },
+    { name: 'a room code in any case', search: '?join=k7qpmz', want: { ...plain, ...noDuel, join: 'K7QPMZ' } },
+    { name: 'ICE servers as a list', search: `?host&ice=${encodeURIComponent(JSON.stringify([turn]))}`,
+        want: { ...plain, ...noDuel, host: true, ice: { iceServers: [turn] } } },
+    { name: 'ICE through TURN alone', search: `?ice=${encodeURIComponent(JSON.stringify({ iceServers: [turn], iceTransportPolicy: 'relay' }))}`,
+        want: { ...plain, ...noDuel, ice: { iceServers: [turn], iceTransportPolicy: 'relay' } } },
+    { name: 'delay 0', search: '?host&delay=0', want: { ...plain, ...noDuel, host: true, delay: 0 } },
+    { name: 'a short room code', search: '?join=ABC', problem: 'join needs the six-character room code' },
+    { name: 'a room code with other characters', search: '?join=AB%2FCDE', problem: 'join needs the six-character room code' },
+    { name: 'host and join', search: '?host&join=ABCDEF', problem: 'host and join cannot both be given' },
+    { name: 'another colour', search: '?host&player=green', problem: 'player needs red or blue' },
+    { name: 'a delay over 10', search: '?host&delay=11', problem: 'delay needs a whole number of ticks from 0 to 10' },
+    { name: 'a negative delay', search: '?host&delay=-1', problem: 'delay needs a whole number of ticks from 0 to 10' },
+    { name: 'ICE that is not JSON', search: '?ice=stun', problem: 'ice needs a JSON list of ICE servers' },
+    { name: 'an ICE server without urls', search: `?ice=${encodeURIComponent('[{"url":"stun:x"}]')}`,
+        problem: 'ice needs a JSON list of ICE servers, each with urls' },
+    { name: 'another ICE policy', search: `?ice=${encodeURIComponent(JSON.stringify({ iceServers: [], iceTransportPolicy: 'none' }))}`,
+        problem: "ice's iceTransportPolicy is all or relay" },
+    { name: 'a duel on the demo', search: '?demo&host', problem: 'a duel with another page needs the camera, not the demo' },
+];
+
+test('the options of a duel with another page are read and checked', () => {
+    for (const c of duelCases) {
+        const got = readOptions(c.search);
+        if (c.want) assert.deepEqual(got, c.want, c.name);
+        else assert.equal(got.problem, c.problem, c.name);
+    }
+});
 
 test('URL options are read as the replay tool reads its command line', () => {
     for (const c of optionCases) {
