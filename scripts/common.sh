@@ -32,6 +32,16 @@ install_missing_packages() {
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
 }
 
+# Runs a command and then says how long it took: "[time] NAME: N s".
+# Returns the command's status.
+timed() {
+    local name="$1" start=$SECONDS status=0
+    shift
+    "$@" || status=$?
+    echo "[time] $name: $((SECONDS - start)) s (status $status)"
+    return "$status"
+}
+
 configure_and_build() {
     cmake -S "$repo_root" -B "$build_dir" -DCMAKE_BUILD_TYPE=Release "$@"
     cmake --build "$build_dir" -j2

@@ -16,7 +16,7 @@ targets=(blobs update replay_args file_source lockstep)
 
 CC=clang CXX=clang++ cmake -S "$repo_root" -B "$fuzz_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCAMDUEL_FUZZ=ON -DCAMDUEL_TESTS=OFF -DCAMDUEL_BENCH=OFF >/dev/null
-cmake --build "$fuzz_dir" -j2 --target "${targets[@]/#/fuzz_}"
+timed "fuzz build" cmake --build "$fuzz_dir" -j2 --target "${targets[@]/#/fuzz_}"
 
 export ASAN_OPTIONS="detect_leaks=1:detect_stack_use_after_return=1"
 export LSAN_OPTIONS="suppressions=$supp/lsan.supp:print_suppressions=0"

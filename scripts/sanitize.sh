@@ -42,21 +42,21 @@ export OPENCV_VIDEOIO_PRIORITY_GPHOTO2=0
 
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer: the whole suite (build-asan)"
 asan_dir="$repo_root/build-asan"
-sanitized_build "$asan_dir" "$asan_flags"
+timed "asan build" sanitized_build "$asan_dir" "$asan_flags"
 # Mesa unloads its driver module at exit, after which leak stacks through it
 # read "<unknown module>"; preloaded, it stays and its suppression matches.
 # ASan then no longer comes first in the library list, which it accepts when
 # told so.
 swrast="$(ls /usr/lib/x86_64-linux-gnu/dri/swrast_dri.so)"
-(cd "$asan_dir" && LD_PRELOAD="$swrast" ASAN_OPTIONS="$ASAN_OPTIONS:verify_asan_link_order=0" \
-    ctest --output-on-failure -j2)
+timed "asan suite" env -C "$asan_dir" LD_PRELOAD="$swrast" ASAN_OPTIONS="$ASAN_OPTIONS:verify_asan_link_order=0" \
+    ctest --output-on-failure -j2
 
 echo "== ThreadSanitizer: the tests that start threads and the replay window (build-tsan)"
 tsan_dir="$repo_root/build-tsan"
 # threaded_tests builds every program with cases labelled "threads"; the
 # other cases run in the build above.
-sanitized_build "$tsan_dir" "$tsan_flags" --target threaded_tests camduel-replay
-(cd "$tsan_dir" && ctest --output-on-failure --no-tests=error -L threads)
+timed "tsan build" sanitized_build "$tsan_dir" "$tsan_flags" --target threaded_tests camduel-replay
+timed "tsan suite" env -C "$tsan_dir" ctest --output-on-failure --no-tests=error -L threads
 
 # The replay tool in a window for a few seconds: capture thread, paced
 # source, sound and the display loop together. Ended with SIGTERM; a TSan

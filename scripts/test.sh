@@ -38,15 +38,15 @@ case "$mode" in
     "")
         # The sources are laid out as .clang-format says before anything
         # is built from them.
-        "$repo_root/scripts/format.sh" --check
-        configure_and_build
+        timed "layout check" "$repo_root/scripts/format.sh" --check
+        timed "release build" configure_and_build
         cd "$build_dir"
         # Two at a time, one per core; the window tests take turns on the
         # display through their x_display lock.
-        ctest --output-on-failure -j2
+        timed "suite" ctest --output-on-failure -j2
         # The game's page, built with emscripten and tested in chromium and
         # firefox-esr against this build's replay tool.
-        "$repo_root/scripts/web.sh" --test
-        "$repo_root/scripts/check-package.sh" "$build_dir"
+        timed "page build and browser tests" "$repo_root/scripts/web.sh" --test
+        timed "package check" "$repo_root/scripts/check-package.sh" "$build_dir"
         ;;
 esac

@@ -33,7 +33,7 @@ fi
 export NODE_PATH="${NODE_PATH:+$NODE_PATH:}/usr/share/nodejs"
 web_build="$repo_root/build-web"
 emcmake cmake -S "$repo_root/web" -B "$web_build" -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$web_build" -j2
+timed "page build" cmake --build "$web_build" -j2
 echo "The page is in $web_build/site/"
 [ "$mode" == "--site" ] && exit 0
 
@@ -59,4 +59,4 @@ cmake --build "$build_dir" --target camduel-replay -j2
 cd "$tests"
 # Every test file of the folder, one at a time, so none is left out, in a
 # network namespace that has only the loopback device.
-"$repo_root/scripts/loopback-only.sh" node --test --test-concurrency=1 ./*.test.js
+timed "browser tests" "$repo_root/scripts/loopback-only.sh" node --test --test-concurrency=1 ./*.test.js
