@@ -30,6 +30,13 @@ install_missing_packages() {
     fi
     $sudo apt-get update
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
+    # The network tests start coturn themselves, in their own namespaces.
+    # Installing the package also enables and starts the system's TURN
+    # service, which with Debian's default settings relays for anyone:
+    # a coturn installed here is stopped and disabled again.
+    if [[ " ${missing[*]} " == *" coturn "* ]] && command -v systemctl >/dev/null; then
+        $sudo systemctl disable --now coturn.service || true
+    fi
 }
 
 # Runs a command and then says how long it took: "[time] NAME: N s".
@@ -40,6 +47,19 @@ timed() {
     "$@" || status=$?
     echo "[time] $name: $((SECONDS - start)) s (status $status)"
     return "$status"
+}
+
+# The AddressSanitizer + UndefinedBehaviorSanitizer build in build-asan/:
+# clang, every library and program with libFuzzer's coverage
+# instrumentation as well (CAMDUEL_FUZZ), so the test suite
+# (scripts/sanitize.sh) and the fuzz targets (scripts/fuzz.sh) come from one
+# build of the sources instead of two. -O1 keeps the build short and the
+# stacks readable; -g1 gives file and line in reports.
+asan_dir="$repo_root/build-asan"
+configure_asan_build() {
+    CC=clang CXX=clang++ cmake -S "$repo_root" -B "$asan_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1" "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1" \
+        -DCAMDUEL_FUZZ=ON -DCAMDUEL_TESTS=ON -DCAMDUEL_BENCH=OFF >/dev/null
 }
 
 configure_and_build() {

@@ -1,21 +1,22 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets with clang into build-fuzz/ and runs each for a
-# fixed time (default 30 s; `scripts/fuzz.sh 600` for ten minutes each),
-# starting from the seeds in fuzz/corpus/<target>/. New inputs go to
-# build-fuzz/corpus/<target>/, so the seeds in the repository stay as they
-# are; a crashing input is kept as build-fuzz/artifacts/<target>-crash-*.
+# Builds the libFuzzer targets with clang in build-asan/ (the sanitizer
+# build scripts/sanitize.sh uses too, configured in common.sh) and runs each
+# for a fixed time (default 30 s; `scripts/fuzz.sh 600` for ten minutes
+# each), starting from the seeds in fuzz/corpus/<target>/. New inputs go to
+# build-asan/fuzz-corpus/<target>/, so the seeds in the repository stay as
+# they are; a crashing input is kept as
+# build-asan/fuzz-artifacts/<target>-crash-*.
 # Prints executions, coverage and findings per target; exits non-zero when a
 # target found something.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 seconds="${1:-30}"
-fuzz_dir="$repo_root/build-fuzz"
+fuzz_dir="$asan_dir"
 supp="$repo_root/tools/sanitizers"
 targets=(blobs update replay_args file_source lockstep)
 
-CC=clang CXX=clang++ cmake -S "$repo_root" -B "$fuzz_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DCAMDUEL_FUZZ=ON -DCAMDUEL_TESTS=OFF -DCAMDUEL_BENCH=OFF >/dev/null
+configure_asan_build
 timed "fuzz build" cmake --build "$fuzz_dir" -j2 --target "${targets[@]/#/fuzz_}"
 
 export ASAN_OPTIONS="detect_leaks=1:detect_stack_use_after_return=1"
@@ -27,15 +28,15 @@ export SDL_AUDIODRIVER=dummy
 export OPENCV_VIDEOIO_PRIORITY_GPHOTO2=0
 
 failed=0
-mkdir -p "$fuzz_dir/artifacts"
+mkdir -p "$fuzz_dir/fuzz-artifacts"
 for target in "${targets[@]}"; do
-    work="$fuzz_dir/corpus/$target"
+    work="$fuzz_dir/fuzz-corpus/$target"
     log="$fuzz_dir/fuzz_$target.log"
     mkdir -p "$work"
     # The game's sounds are read from data/ under the working directory.
     if (cd "$repo_root" && "$fuzz_dir/fuzz/fuzz_$target" "$work" "$repo_root/fuzz/corpus/$target" \
             -max_total_time="$seconds" -timeout=30 -rss_limit_mb=4096 -max_len=65536 \
-            -print_final_stats=1 -artifact_prefix="$fuzz_dir/artifacts/$target-") >"$log" 2>&1; then
+            -print_final_stats=1 -artifact_prefix="$fuzz_dir/fuzz-artifacts/$target-") >"$log" 2>&1; then
         findings=0
     else
         findings=1

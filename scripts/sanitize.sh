@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The sanitizer builds, each in a folder of its own:
 #   build-asan  AddressSanitizer + UndefinedBehaviorSanitizer (first finding
-#               ends the program), the whole test suite;
+#               ends the program), the whole test suite; clang with the fuzz
+#               targets' coverage instrumentation too, as scripts/fuzz.sh
+#               builds its targets in the same folder (common.sh);
 #   build-tsan  ThreadSanitizer, the tests labelled "threads" (the cases
 #               that start a thread: grabber and lockstep, capture hand-over
 #               and mailbox, settings launcher, sound, the game fed by its capture
@@ -16,15 +18,16 @@ source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 supp="$repo_root/tools/sanitizers"
 
+# The ThreadSanitizer build: gcc, -O1 -g1 as the AddressSanitizer build.
 sanitized_build() {
     local dir="$1" flags="$2"
     shift 2
     cmake -S "$repo_root" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCAMDUEL_BENCH=OFF \
+        "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1" "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1" \
         "-DCMAKE_CXX_FLAGS=$flags" "-DCMAKE_C_FLAGS=$flags" "-DCMAKE_EXE_LINKER_FLAGS=$flags" >/dev/null
     cmake --build "$dir" -j2 "$@"
 }
 
-asan_flags="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
 tsan_flags="-fsanitize=thread -fno-omit-frame-pointer"
 
 # Reports go to standard error; a finding ends the program with a failure
@@ -41,8 +44,8 @@ export TSAN_OPTIONS="suppressions=$supp/tsan.supp:halt_on_error=1:exitcode=66:se
 export OPENCV_VIDEOIO_PRIORITY_GPHOTO2=0
 
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer: the whole suite (build-asan)"
-asan_dir="$repo_root/build-asan"
-timed "asan build" sanitized_build "$asan_dir" "$asan_flags"
+configure_asan_build
+timed "asan build" cmake --build "$asan_dir" -j2
 # Mesa unloads its driver module at exit, after which leak stacks through it
 # read "<unknown module>"; preloaded, it stays and its suppression matches.
 # ASan then no longer comes first in the library list, which it accepts when

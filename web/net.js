@@ -191,9 +191,13 @@ export class NetDuelPage {
 
     async offerThroughRelay() {
         if (this.isOver()) return;
-        const link = this.newLink(true);
-        const description = await link.makeOffer();
-        this.relay.send({ generation: this.generation, description });
+        try {
+            const link = this.newLink(true);
+            const description = await link.makeOffer();
+            this.relay.send({ generation: this.generation, description });
+        } catch (error) {
+            this.setState(NetState.failed, `Connection failed: ${error.message}.`);
+        }
     }
 
     async signal(data) {
