@@ -49,17 +49,24 @@ timed() {
     return "$status"
 }
 
-# The AddressSanitizer + UndefinedBehaviorSanitizer build in build-asan/:
-# clang, every library and program with libFuzzer's coverage
-# instrumentation as well (CAMDUEL_FUZZ), so the test suite
-# (scripts/sanitize.sh) and the fuzz targets (scripts/fuzz.sh) come from one
-# build of the sources instead of two. -O1 keeps the build short and the
-# stacks readable; -g1 gives file and line in reports.
+# The AddressSanitizer + UndefinedBehaviorSanitizer build in build-asan/
+# (scripts/sanitize.sh) and the fuzz targets' build in build-fuzz/
+# (scripts/fuzz.sh, which adds libFuzzer's coverage instrumentation to every
+# library, too slow for the whole suite): both clang at -O1 -g1, which
+# builds in a fraction of gcc's -O2 -g time and still reports file and line.
 asan_dir="$repo_root/build-asan"
+fuzz_dir="$repo_root/build-fuzz"
+asan_flags="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
 configure_asan_build() {
     CC=clang CXX=clang++ cmake -S "$repo_root" -B "$asan_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
         "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1" "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1" \
-        -DCAMDUEL_FUZZ=ON -DCAMDUEL_TESTS=ON -DCAMDUEL_BENCH=OFF >/dev/null
+        "-DCMAKE_CXX_FLAGS=$asan_flags" "-DCMAKE_C_FLAGS=$asan_flags" "-DCMAKE_EXE_LINKER_FLAGS=$asan_flags" \
+        -DCAMDUEL_BENCH=OFF >/dev/null
+}
+configure_fuzz_build() {
+    CC=clang CXX=clang++ cmake -S "$repo_root" -B "$fuzz_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1" "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1" \
+        -DCAMDUEL_FUZZ=ON -DCAMDUEL_TESTS=OFF -DCAMDUEL_BENCH=OFF >/dev/null
 }
 
 configure_and_build() {

@@ -1,22 +1,20 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets with clang in build-asan/ (the sanitizer
-# build scripts/sanitize.sh uses too, configured in common.sh) and runs each
-# for a fixed time (default 30 s; `scripts/fuzz.sh 600` for ten minutes
-# each), starting from the seeds in fuzz/corpus/<target>/. New inputs go to
-# build-asan/fuzz-corpus/<target>/, so the seeds in the repository stay as
-# they are; a crashing input is kept as
-# build-asan/fuzz-artifacts/<target>-crash-*.
+# Builds the libFuzzer targets with clang into build-fuzz/ (configured in
+# common.sh) and runs each for a fixed time (default 30 s;
+# `scripts/fuzz.sh 600` for ten minutes each), starting from the seeds in
+# fuzz/corpus/<target>/. New inputs go to build-fuzz/fuzz-corpus/<target>/,
+# so the seeds in the repository stay as they are; a crashing input is kept
+# as build-fuzz/fuzz-artifacts/<target>-crash-*.
 # Prints executions, coverage and findings per target; exits non-zero when a
 # target found something.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 seconds="${1:-30}"
-fuzz_dir="$asan_dir"
 supp="$repo_root/tools/sanitizers"
 targets=(blobs update replay_args file_source lockstep)
 
-configure_asan_build
+configure_fuzz_build
 timed "fuzz build" cmake --build "$fuzz_dir" -j2 --target "${targets[@]/#/fuzz_}"
 
 export ASAN_OPTIONS="detect_leaks=1:detect_stack_use_after_return=1"

@@ -1,9 +1,8 @@
 #!/usr/bin/env bash
 # The sanitizer builds, each in a folder of its own:
 #   build-asan  AddressSanitizer + UndefinedBehaviorSanitizer (first finding
-#               ends the program), the whole test suite; clang with the fuzz
-#               targets' coverage instrumentation too, as scripts/fuzz.sh
-#               builds its targets in the same folder (common.sh);
+#               ends the program), the whole test suite; clang at -O1 -g1
+#               (common.sh);
 #   build-tsan  ThreadSanitizer, the tests labelled "threads" (the cases
 #               that start a thread: grabber and lockstep, capture hand-over
 #               and mailbox, settings launcher, sound, the game fed by its capture

@@ -73,7 +73,7 @@ export class NetDuelPage {
             get player() { return self.player; },
             get tick() { return self.duel ? self.duel.nextStepTick() : 0; },
             get delay() { return self.delay; },
-            get room() { return self.relay ? self.relay.room : null; },
+            get room() { return self.role === 'host' && self.relay ? self.relay.room : null; },
             get connectMs() { return self.connectMs; },
             get comparedDigests() { return self.duel ? self.duel.comparedDigests() : 0; },
             get sent() { return self.sent; },

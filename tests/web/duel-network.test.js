@@ -1,8 +1,9 @@
 // A duel between two pages over networks that misbehave: each chromium in
 // a namespace of its own, routed through the test's namespace (which serves
 // the site and the relay), with 5 % of the UDP packets dropped or the link
-// cut for 3 s mid-duel; and each behind its own NAT router with a TURN
-// server as the only way between them. Both pages must step the same game
+// cut for 3 s mid-duel, the connection dropped and made again, the relay
+// killed, the opponent's page closed or its browser killed; and each behind
+// its own NAT router with a TURN server as the only way between them. Both pages must step the same game
 // throughout, which the desktop replays from the arena frames.
 
 import assert from 'node:assert/strict';
@@ -89,6 +90,72 @@ test('a duel goes on in step through 5 % UDP loss and through a 3 s cut', async 
             await duel.host.close();
             await duel.guest.close();
         }
+    }
+});
+
+// A relay-met duel of two fresh chromium processes in the routed
+// namespaces, for the tests that end one of them; `frameLimit` 0 plays on
+// until the test ends it.
+async function freshDuel(frameLimit) {
+    const limit = frameLimit > 0 ? `&frames=${frameLimit}` : '';
+    const browsers = await browsersIn(routed.a, routed.b, routed.site);
+    const duel = await startDuel(browsers, routed.site, `&lines&record${limit}`);
+    return { ...duel, ...browsers, close: async () => {
+        for (const browser of [browsers.red, browsers.blue]) await browser.close().catch(() => {});
+    } };
+}
+
+// How long `page` takes to say the opponent left, in ms from now.
+async function msUntilLeft(page) {
+    const start = Date.now();
+    await d.waitForState(page, 'left', 10000);
+    return Date.now() - start;
+}
+
+test('the opponent\'s page closed or its browser killed: the other page says the opponent left within 2 s', async (t) => {
+    const ends = [
+        { name: 'page closed (its bye)', end: (duel) => duel.guest.close() },
+        { name: 'browser killed', end: (duel) => duel.blue.process().kill('SIGKILL') },
+    ];
+    for (const c of ends) {
+        const duel = await freshDuel(0);
+        try {
+            await h.nextFrame(duel.host);
+            const left = msUntilLeft(duel.host);
+            await c.end(duel);
+            const ms = await left;
+            t.diagnostic(`${c.name}: the host said the opponent left after ${ms} ms`);
+            assert.ok(ms < 2000, `${c.name}: ${ms} ms`);
+            assert.match(await duel.host.$eval('#duel-status', (e) => e.textContent), /opponent left/);
+            assert.equal(await duel.host.$eval('#duel-again', (e) => e.hidden), false, 'offers to host again');
+        } finally {
+            await duel.close();
+        }
+    }
+});
+
+// Last of the routed tests: it ends the relay of the routed site.
+test('a lost connection is made again through the relay and the duel resumes in step; a killed relay stops nothing', async () => {
+    const frames = 240;
+    const duel = await freshDuel(frames);
+    try {
+        await duel.host.waitForFunction(() => window.camduel.framesProcessed > 30);
+        await duel.guest.evaluate(() => window.camduel.net.dropConnection());
+        for (const page of [duel.host, duel.guest]) {
+            await page.waitForFunction(() => window.camduel.net.history.slice(-2).join() === 'reconnecting,playing',
+                { timeout: 15000, polling: 50 });
+        }
+        const resumedAt = await duel.host.evaluate(() => window.camduel.framesProcessed);
+        routed.site.relay.close();
+        await h.waitUntilDone(duel.host);
+        await h.waitUntilDone(duel.guest);
+        assert.ok(resumedAt < frames, 'the relay closed mid-duel');
+        for (const page of [duel.host, duel.guest]) {
+            assert.equal(await page.evaluate(() => window.camduel.net.state), 'playing');
+        }
+        await d.sameGameOnBoth(duel.host, duel.guest, frames);
+    } finally {
+        await duel.close();
     }
 });
 

@@ -1,7 +1,8 @@
-// Two pages, two cameras, one duel: chromium processes whose fake cameras
-// each see one player meet through the relay or through pasted codes and
-// step the same game tick for tick; the desktop replay of the arena frames
-// gives their lines.
+// Two pages, two cameras, one duel: chromium processes (and chromium with
+// firefox) whose fake cameras each see one player meet through the relay or
+// through pasted codes and step the same game tick for tick; the desktop
+// replay of the arena frames gives their lines; a match and its rematch.
+// The faults are duel-network.test.js's.
 
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
@@ -93,73 +94,5 @@ test('a match to 3 between two pages: the same scores and winner on both, as the
     } finally {
         await host.close();
         await guest.close();
-    }
-});
-
-// A relay-met duel of two fresh chromium processes, for the tests that end
-// one of them; `frames` 0 plays on until the test ends it.
-async function freshDuel(frameLimit) {
-    const limit = frameLimit > 0 ? `&frames=${frameLimit}` : '';
-    const red = await h.launchChromium({ camera: d.playerCamera('red'), extraArgs: d.loopbackRtcArgs });
-    const blue = await h.launchChromium({ camera: d.playerCamera('blue'), extraArgs: d.loopbackRtcArgs });
-    const host = await h.openPage(red, shared.site, `?host&lines&record${limit}`);
-    const guest = await d.joinHostedRoom(host, blue, shared.site, `&lines&record${limit}`);
-    await d.waitForState(host, 'playing');
-    await d.waitForState(guest, 'playing');
-    return { red, blue, host, guest, close: async () => {
-        for (const browser of [red, blue]) await browser.close().catch(() => {});
-    } };
-}
-
-// How long `page` takes to say the opponent left, in ms from now.
-async function msUntilLeft(page) {
-    const start = Date.now();
-    await d.waitForState(page, 'left', 10000);
-    return Date.now() - start;
-}
-
-test('the opponent\'s page closed or its browser killed: the other page says the opponent left within 2 s', async () => {
-    const ends = [
-        { name: 'page closed (its bye)', end: (duel) => duel.guest.close() },
-        { name: 'browser killed', end: (duel) => duel.blue.process().kill('SIGKILL') },
-    ];
-    for (const c of ends) {
-        const duel = await freshDuel(0);
-        try {
-            await h.nextFrame(duel.host);
-            const left = msUntilLeft(duel.host);
-            await c.end(duel);
-            const ms = await left;
-            console.log(`${c.name}: the host said the opponent left after ${ms} ms`);
-            assert.ok(ms < 2000, `${c.name}: ${ms} ms`);
-            assert.match(await duel.host.$eval('#duel-status', (e) => e.textContent), /opponent left/);
-            assert.equal(await duel.host.$eval('#duel-again', (e) => e.hidden), false, 'offers to host again');
-        } finally {
-            await duel.close();
-        }
-    }
-});
-
-test('a lost connection is made again through the relay and the duel resumes in step; a killed relay stops nothing', async () => {
-    const frames = 240;
-    const duel = await freshDuel(frames);
-    try {
-        await duel.host.waitForFunction(() => window.camduel.framesProcessed > 30);
-        await duel.guest.evaluate(() => window.camduel.net.dropConnection());
-        for (const page of [duel.host, duel.guest]) {
-            await page.waitForFunction(() => window.camduel.net.history.slice(-2).join() === 'reconnecting,playing',
-                { timeout: 15000, polling: 50 });
-        }
-        const resumedAt = await duel.host.evaluate(() => window.camduel.framesProcessed);
-        shared.site.relay.close();
-        await h.waitUntilDone(duel.host);
-        await h.waitUntilDone(duel.guest);
-        assert.ok(resumedAt < frames, 'the relay closed mid-duel');
-        for (const page of [duel.host, duel.guest]) {
-            assert.equal(await page.evaluate(() => window.camduel.net.state), 'playing');
-        }
-        await d.sameGameOnBoth(duel.host, duel.guest, frames);
-    } finally {
-        await duel.close();
     }
 });
