@@ -73,12 +73,17 @@ bool resampleYuv(WebGame& web, core::YuvLayout layout, int width, int height, bo
 
 val framePixels(WebGame& web) { return byteView(web.framePixels(), WebGame::frameBytes); }
 
-// The file names of the sounds the step started, in order.
-val step(WebGame& web) {
+// The file names of the sounds, in order.
+val soundFileNames(const core::StepSounds& sounds) {
     val names = val::array();
-    for (core::Sound sound : web.step()) names.call<void>("push", std::string(core::soundFileName(sound)));
+    for (core::Sound sound : sounds) names.call<void>("push", std::string(core::soundFileName(sound)));
     return names;
 }
+
+// The file names of the sounds the step started, in order.
+val step(WebGame& web) { return soundFileNames(web.step()); }
+// The same for the last step, however it was made (a duel steps from masks).
+val lastStepSounds(WebGame& web) { return soundFileNames(web.lastStepSounds()); }
 
 core::DuelScene scene(WebGame& web) { return web.scene(); }
 
@@ -168,6 +173,7 @@ EMSCRIPTEN_BINDINGS(game) {
         .function("framePixels", &framePixels)
         .function("drawDemoFrame", &WebGame::drawDemoFrame)
         .function("step", &step)
+        .function("lastStepSounds", &lastStepSounds)
         .function("frameJson", &WebGame::frameJson)
         .function("setDisplayFacts", &WebGame::setDisplayFacts)
         .function("scene", &scene)

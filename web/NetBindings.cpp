@@ -6,8 +6,6 @@
 
 #include <string>
 
-#include "core/GameSound.h"
-#include "core/StateDigest.h"
 #include "web/JsValues.h"
 #include "web/NetDuel.h"
 
@@ -74,21 +72,6 @@ val helloMismatch(NetDuel& net) {
 }
 double comparedDigests(NetDuel& net) { return static_cast<double>(net.lockstep().comparedDigests()); }
 double peerSilentFor(NetDuel& net, double now) { return net.lockstep().peerSilentFor(now); }
-// The game's digest now, as 16 hex digits, for the tests.
-std::string stateDigest(WebGame& web) {
-    static constexpr char hex[] = "0123456789abcdef";
-    std::uint64_t digest = core::stateDigest(web.game());
-    std::string text(16, '0');
-    for (int i = 15; i >= 0; --i, digest >>= 4) text[static_cast<std::size_t>(i)] = hex[digest & 15];
-    return text;
-}
-
-// The file names of the sounds the last step started, in order.
-val lastStepSounds(WebGame& web) {
-    val names = val::array();
-    for (core::Sound sound : web.lastStepSounds()) names.call<void>("push", std::string(core::soundFileName(sound)));
-    return names;
-}
 
 }  // namespace
 
@@ -111,8 +94,6 @@ EMSCRIPTEN_BINDINGS(net) {
         .value("badDigestTick", ReceiveOutcome::badDigestTick)
         .value("ignored", ReceiveOutcome::ignored);
     constant("maxInputDelay", core::lockstep::maxInputDelay);
-    function("stateDigest", &stateDigest);
-    function("lastStepSounds", &lastStepSounds);
 
     class_<NetDuel>("NetDuel")
         .constructor(&makeNetDuel, allow_raw_pointers())

@@ -2,7 +2,8 @@
 // of the shared 320x240 field where this page's player should stand (red the
 // camera's left half, blue its right), so the two players, each in front of
 // a camera of their own, do not overlap in the field both games step.
-// Display only: nothing of it reaches the game.
+// Display only: nothing of it reaches the game. Not shown in the
+// calibration view, whose picture and panel it would cover.
 //
 // Relies on: the page's #duel-guide element over the stage and the canvas's
 // size as fitCanvas set it.

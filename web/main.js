@@ -266,7 +266,7 @@ async function main() {
     const net = new NetDuelPage({ wasm, iceConfig, makeGame: makeDuelGame,
         onStep: (tick) => {
             if (api.done) return;
-            stepped(performance.now(), wasm.lastStepSounds(game), tick, () => net.duel.arenaFrame());
+            stepped(performance.now(), game.lastStepSounds(), tick, () => net.duel.arenaFrame());
             drawIfChanged();
         },
         onState: (state, message) => {

@@ -9,19 +9,9 @@
 
 import { qrSvg } from './qr.js';
 import { NetState } from './net.js';
+import { duelSearch } from './options.js';
 
 const element = (id) => document.getElementById(id);
-
-// The same page with the duel's options and nothing else of them.
-export function duelSearch(search, duel) {
-    const params = new URLSearchParams(search);
-    for (const name of ['host', 'join', 'player', 'demo']) params.delete(name);
-    if (duel.host) params.set('host', '');
-    if (duel.join) params.set('join', duel.join);
-    if (duel.player && duel.player !== 'red') params.set('player', duel.player);
-    const text = params.toString().replace(/=(&|$)/g, '$1');
-    return text === '' ? '' : `?${text}`;
-}
 
 function showCode(box, code) {
     element(`${box}-text`).value = code;

@@ -27,7 +27,8 @@ const connectTimeoutMs = 15000;
 const stepsPerPass = 4;
 // The clock's passes: at each tick's time, and as soon as a message came
 // (the other page's input may be what a step waits for).
-const timelineTicks = 900;
+// Ticks whose timeline and input sizes the tests can read.
+const ticksKept = 900;
 const messageKinds = { 1: 'hello', 2: 'input', 3: 'heartbeat', 4: 'bye' };
 
 export const NetState = Object.freeze({ idle: 'idle', hosting: 'hosting', joining: 'joining', connecting: 'connecting',
@@ -87,7 +88,6 @@ export class NetDuelPage {
             candidateKinds: () => (self.link ? self.link.candidateKinds() : null),
             // Tests: the connection lost as a network fault would lose it.
             dropConnection: () => { if (self.link) self.link.lost(); },
-            digest: () => self.wasm.stateDigest(self.game),
         };
     }
 
@@ -262,11 +262,6 @@ export class NetDuelPage {
         return playing;
     }
 
-    whenPlayingPromise() {
-        if (this.state === NetState.playing) return Promise.resolve();
-        return new Promise((resolve, reject) => { this.whenPlaying = { resolve, reject }; });
-    }
-
     // The channel is open (again).
     opened() {
         const now = performance.now();
@@ -357,7 +352,7 @@ export class NetDuelPage {
         if (!entry) {
             entry = { added: null, stepped: null };
             this.timeline.set(tick, entry);
-            if (this.timeline.size > timelineTicks) this.timeline.delete(this.timeline.keys().next().value);
+            if (this.timeline.size > ticksKept) this.timeline.delete(this.timeline.keys().next().value);
         }
         return entry;
     }
@@ -367,7 +362,10 @@ export class NetDuelPage {
         for (const message of this.duel.outgoing(now)) {
             const kind = messageKinds[message[1]];
             if (kind) ++this.sent[kind];
-            if (kind === 'input' && this.sent.inputBytes.length < 100000) this.sent.inputBytes.push(message.length);
+            if (kind === 'input') {
+                this.sent.inputBytes.push(message.length);
+                if (this.sent.inputBytes.length > ticksKept) this.sent.inputBytes.shift();
+            }
             this.link.send(message);
         }
     }

@@ -105,13 +105,29 @@ function readDuelOptions(params, options) {
     return null;
 }
 
+// Options as a URL's search text, switches without '=': '?demo&match=3'.
+function searchText(params) {
+    const text = params.toString().replace(/=(&|$)/g, '$1');
+    return text === '' ? '' : `?${text}`;
+}
+
 // The same options with a match to `hitsToWin` (0: none).
 export function matchSearch(search, hitsToWin) {
     const params = new URLSearchParams(search);
     params.delete('match');
     if (hitsToWin > 0) params.set('match', String(hitsToWin));
-    const text = params.toString().replace(/=(&|$)/g, '$1');
-    return text === '' ? '' : `?${text}`;
+    return searchText(params);
+}
+
+// The same options with a duel's and nothing else of them: `duel` is
+// { host, join, player }.
+export function duelSearch(search, duel) {
+    const params = new URLSearchParams(search);
+    for (const name of ['host', 'join', 'player', 'demo']) params.delete(name);
+    if (duel.host) params.set('host', '');
+    if (duel.join) params.set('join', duel.join);
+    if (duel.player && duel.player !== 'red') params.set('player', duel.player);
+    return searchText(params);
 }
 
 // The same options without demo: the page on the camera.

@@ -160,19 +160,7 @@ test('a lost connection is made again through the relay and the duel resumes in 
 });
 
 test('two pages each behind its own NAT router play through TURN alone', async (t) => {
-    const pub = await lab.makeNamespace('duel-public');
-    await lab.connect(own, pub, { a: '10.78.0.1/24', b: '10.78.0.2/24' });
-    await netns.addRoute(own, '10.78.0.0/16', '10.78.0.2');
-    await netns.enableForwarding(pub);
-    await netns.addDeadEndDefault(pub);
-    const homes = [];
-    for (const [side, subnet] of [['a', 1], ['b', 2]]) {
-        const host = await lab.makeNamespace(`duel-home-${side}`);
-        const router = await lab.natRouter(`duel-router-${side}`, { host, upstream: pub,
-            privateAddresses: { router: '192.168.1.1/24', host: '192.168.1.2/24' },
-            publicAddresses: { router: `10.78.${subnet}.2/24`, upstream: `10.78.${subnet}.1/24` } });
-        homes.push(host);
-    }
+    const { pub, homes } = await lab.twoHomesBehindNat('duel-');
     // The homes cannot reach each other directly, only the site, the relay
     // and the TURN server; the pages are told to use TURN alone (both homes
     // have the same private address, and with every candidate allowed the
@@ -182,7 +170,7 @@ test('two pages each behind its own NAT router play through TURN alone', async (
     }
     const turn = await netns.startTurn(pub, { listenIp: '10.78.0.2', user: 'duel', password: randomBytes(12).toString('hex') });
     const site = await servedOn('10.78.0.1');
-    const browsers = await browsersIn(homes[0], homes[1], site);
+    const browsers = await browsersIn(homes[0].host, homes[1].host, site);
     const frames = 90;
     const ice = encodeURIComponent(JSON.stringify({ iceServers: [turn.iceServer], iceTransportPolicy: 'relay' }));
     const duel = await startDuel(browsers, site, `&lines&record&frames=${frames}&ice=${ice}`);

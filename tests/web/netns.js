@@ -8,6 +8,7 @@
 //   const link = await lab.connect(own, a, { a: '10.77.1.1/24', b: '10.77.1.2/24' });
 //   await addRoute(a, 'default', '10.77.1.1'); await enableForwarding(own);
 //   const router = await lab.natRouter('ra', { host: a, upstream: pub, privateAddresses, publicAddresses });
+//   const { pub, homes } = await lab.twoHomesBehindNat('x-');  // two homes behind NAT routers
 //   const loss = await dropRandom(a, 0.05, { device: link.b.device }); ... await loss.remove();
 //   const gap = await cut(a, link.b.device); ... await gap.restore();
 //   const seen = await countDelivered(pub, { source: '10.78.1.2', port: 3478 }); await seen.packets();
@@ -250,6 +251,30 @@ export function createNetLab({ hook = after } = {}) {
             router.publicAddress = outside.a.address;
             router.publicDevice = outside.a.device;
             return router;
+        },
+
+        // Two homes on the internet: a "public" namespace joined to the
+        // test's own (10.78.0.1 there, 10.78.0.2 public), forwarding, with a
+        // dead-end default route (coturn drops allocations without one), and
+        // behind it two home namespaces, each behind its own MASQUERADE
+        // router (public sides 10.78.1.2 and 10.78.2.2), both homes on the
+        // same private subnet (host 192.168.1.2), as homes are. Names start
+        // with `prefix`. Resolves to { pub, homes: [{ host, router }, ...] }.
+        async twoHomesBehindNat(prefix) {
+            const pub = await lab.makeNamespace(`${prefix}public`);
+            await lab.connect(own, pub, { a: '10.78.0.1/24', b: '10.78.0.2/24' });
+            await addRoute(own, '10.78.0.0/16', '10.78.0.2');
+            await enableForwarding(pub);
+            await addDeadEndDefault(pub);
+            const homes = [];
+            for (const [side, subnet] of [['a', 1], ['b', 2]]) {
+                const host = await lab.makeNamespace(`${prefix}home-${side}`);
+                const router = await lab.natRouter(`${prefix}router-${side}`, { host, upstream: pub,
+                    privateAddresses: { router: '192.168.1.1/24', host: '192.168.1.2/24' },
+                    publicAddresses: { router: `10.78.${subnet}.2/24`, upstream: `10.78.${subnet}.1/24` } });
+                homes.push({ host, router });
+            }
+            return { pub, homes };
         },
 
         async close() {

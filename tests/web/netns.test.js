@@ -187,20 +187,7 @@ test('messages sent during a 3 s cut arrive, in order, after the link is back', 
 test('two pages each behind its own NAT router connect through TURN alone and exchange messages', async (t) => {
     // The public namespace: the test's own (serving the page) on one side,
     // coturn on its address, each router's public side on a link of its own.
-    const pub = await lab.makeNamespace('public');
-    await lab.connect(own, pub, { a: '10.78.0.1/24', b: '10.78.0.2/24' });
-    await netns.addRoute(own, '10.78.0.0/16', '10.78.0.2');
-    await netns.enableForwarding(pub);
-    await netns.addDeadEndDefault(pub);
-    const hosts = [];
-    for (const [side, subnet] of [['a', 1], ['b', 2]]) {
-        const host = await lab.makeNamespace(`nat-host-${side}`);
-        // Both homes use the same private subnet, as homes do.
-        const router = await lab.natRouter(`nat-router-${side}`, { host, upstream: pub,
-            privateAddresses: { router: '192.168.1.1/24', host: '192.168.1.2/24' },
-            publicAddresses: { router: `10.78.${subnet}.2/24`, upstream: `10.78.${subnet}.1/24` } });
-        hosts.push({ host, router });
-    }
+    const { pub, homes: hosts } = await lab.twoHomesBehindNat('nat-');
     const turn = await netns.startTurn(pub,
         { listenIp: '10.78.0.2', user: 'duel', password: randomBytes(12).toString('hex') });
     const seenFrom = await Promise.all(hosts.map(({ router }) =>

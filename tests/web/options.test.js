@@ -7,7 +7,7 @@ import assert from 'node:assert/strict';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
 import * as h from './harness.js';
-import { cameraSearch, matchSearch, readOptions } from '../../web/options.js';
+import { cameraSearch, duelSearch, matchSearch, readOptions } from '../../web/options.js';
 
 // A duel with another page: none unless asked.
 const noDuel = { host: false, join: null, player: 'red', delay: 3, ice: null };
@@ -104,6 +104,21 @@ test('the match chooser sets or drops the match option and keeps the others', ()
     for (const c of matchSearchCases) {
         assert.equal(matchSearch(c.search, c.hitsToWin), c.want, c.name);
         assert.equal(readOptions(matchSearch(c.search, c.hitsToWin)).match, c.hitsToWin, c.name);
+    }
+});
+
+const duelSearchCases = [
+    { name: 'host as blue, a room left out', search: '?lines&join=ABCDEF', duel: { host: true, player: 'blue' },
+        want: '?lines&host&player=blue' },
+    { name: 'join, the demo and hosting left out', search: '?demo&host&match=3', duel: { join: 'K7QPMZ' },
+        want: '?match=3&join=K7QPMZ' },
+    { name: 'host as red: no player option', search: '', duel: { host: true, player: 'red' }, want: '?host' },
+];
+
+test('the duel panel\'s ways keep the other options and set only the duel\'s', () => {
+    for (const c of duelSearchCases) {
+        assert.equal(duelSearch(c.search, c.duel), c.want, c.name);
+        assert.equal(readOptions(c.want).problem, null, c.name);
     }
 });
 
