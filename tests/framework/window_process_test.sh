@@ -43,7 +43,15 @@ start_probe() {
     app_pid=$!
     wait_until probe_drawn_or_gone
     if ! grep -q '^drawn$' "$probe_out"; then
-        echo "probe did not draw; output:"
+        local how="still running"
+        if ! kill -0 "$app_pid" 2>/dev/null; then
+            wait "$app_pid"
+            local status=$?
+            how="ended with status $status"
+            [ "$status" -gt 128 ] && how="$how (signal $(kill -l $((status - 128))))"
+            app_pid=""
+        fi
+        echo "probe did not draw ($how); output:"
         cat "$probe_out" "$work/err.txt"
         exit 1
     fi
