@@ -25,11 +25,12 @@ export SDL_AUDIODRIVER=dummy
 # scripts/sanitize.sh).
 export OPENCV_VIDEOIO_PRIORITY_GPHOTO2=0
 
-failed=0
 mkdir -p "$fuzz_dir/fuzz-artifacts"
-for target in "${targets[@]}"; do
-    work="$fuzz_dir/fuzz-corpus/$target"
-    log="$fuzz_dir/fuzz_$target.log"
+rm -f "$fuzz_dir"/fuzz_*.result
+
+# Runs one target for the set time; its summary line goes to $fuzz_dir/fuzz_TARGET.result.
+run_target() {
+    local target="$1" work="$fuzz_dir/fuzz-corpus/$1" log="$fuzz_dir/fuzz_$1.log" findings runs cov
     mkdir -p "$work"
     # The game's sounds are read from data/ under the working directory.
     if (cd "$repo_root" && "$fuzz_dir/fuzz/fuzz_$target" "$work" "$repo_root/fuzz/corpus/$target" \
@@ -38,12 +39,34 @@ for target in "${targets[@]}"; do
         findings=0
     else
         findings=1
-        failed=1
     fi
     runs="$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)"
     cov="$(grep -oE 'cov: [0-9]+ ft: [0-9]+' "$log" | tail -n 1)"
-    echo "fuzz_$target: ${seconds}s, ${runs:-?} executions, ${cov:-no coverage line}, findings: $findings"
+    echo "$findings fuzz_$target: ${seconds}s, ${runs:-?} executions, ${cov:-no coverage line}, findings: $findings" \
+        >"$fuzz_dir/fuzz_$target.result"
+}
+
+# Each target is one process on one core: two run side by side, so a
+# two-core machine spends the set time on every pair instead of every target.
+jobs="${CAMDUEL_FUZZ_JOBS:-2}"
+running=0
+for target in "${targets[@]}"; do
+    run_target "$target" &
+    running=$((running + 1))
+    if [ "$running" -ge "$jobs" ]; then
+        wait -n || true
+        running=$((running - 1))
+    fi
+done
+wait || true
+
+failed=0
+for target in "${targets[@]}"; do
+    read -r findings summary <"$fuzz_dir/fuzz_$target.result" || { findings=1; summary="fuzz_$target: no result"; }
+    echo "$summary"
     if [ "$findings" -ne 0 ]; then
+        failed=1
+        log="$fuzz_dir/fuzz_$target.log"
         grep -E -A40 'ERROR|invariant broken|exception escaped|deadly signal' "$log" | head -n 80 >&2 || tail -n 60 "$log" >&2
     fi
 done

@@ -17,13 +17,14 @@ source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 supp="$repo_root/tools/sanitizers"
 
-# The ThreadSanitizer build: gcc, -O1 -g1 as the AddressSanitizer build.
+# The ThreadSanitizer build: gcc, -O1 -g1 and a unity build, as the
+# AddressSanitizer build.
 sanitized_build() {
     local dir="$1" flags="$2"
     shift 2
     cmake -S "$repo_root" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCAMDUEL_BENCH=OFF \
         "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1" "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1" \
-        "-DCMAKE_CXX_FLAGS=$flags" "-DCMAKE_C_FLAGS=$flags" "-DCMAKE_EXE_LINKER_FLAGS=$flags" >/dev/null
+        "-DCMAKE_CXX_FLAGS=$flags" "-DCMAKE_C_FLAGS=$flags" "-DCMAKE_EXE_LINKER_FLAGS=$flags" -DCMAKE_UNITY_BUILD=ON >/dev/null
     cmake --build "$dir" -j2 "$@"
 }
 
@@ -58,7 +59,7 @@ tsan_dir="$repo_root/build-tsan"
 # threaded_tests builds every program with cases labelled "threads"; the
 # other cases run in the build above.
 timed "tsan build" sanitized_build "$tsan_dir" "$tsan_flags" --target threaded_tests camduel-replay
-timed "tsan suite" env -C "$tsan_dir" ctest --output-on-failure --no-tests=error -L threads
+timed "tsan suite" env -C "$tsan_dir" ctest --output-on-failure --no-tests=error -j2 -L threads
 
 # The replay tool in a window for a few seconds: capture thread, paced
 # source, sound and the display loop together. Ended with SIGTERM; a TSan

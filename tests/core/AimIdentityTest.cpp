@@ -15,26 +15,13 @@
 #include "core/OutlineAngles.h"
 #include "core/RuleSegmentation.h"
 #include "reference/LiteralSteps.h"
+#include "tests/core/KernelChecks.h"
 
 using namespace camduel;
 using namespace camduel::core;
 using namespace camduel::reference;
 
 namespace {
-
-bool sameBits(const std::vector<Point>& a, const std::vector<Point>& b) {
-    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(Point)) == 0;
-}
-
-template <class Body>
-void forEachVariant(Body body) {
-    for (int64_t v : rule_segmentation::runnableVariants()) {
-        SCOPED_TRACE(rule_segmentation::variantName(v));
-        rule_segmentation::forceVariant(v);
-        body();
-    }
-    rule_segmentation::forceVariant(0);
-}
 
 enum class Kind { walk, wideWalk, fractional, huge, stairs, signedZeros, specials };
 

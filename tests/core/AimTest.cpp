@@ -9,6 +9,7 @@
 #include "core/Aim.h"
 #include "reference/LiteralSteps.h"
 #include "tests/core/GameFixture.h"
+#include "tests/core/KernelChecks.h"
 
 namespace {
 
@@ -16,7 +17,7 @@ constexpr double kQuarterTurn = 1.5707963267948966;
 
 // The smoothing as defined: for every k, add the 101 points from k on, in
 // order, in single precision, and store the mean at k + 50.
-std::vector<Point> literalSmooth(const std::vector<Point>& p) {
+std::vector<Point> smoothedLiterally(const std::vector<Point>& p) {
     std::vector<Point> s;
     camduel::reference::literalSmooth(p, s);
     return s;
@@ -44,10 +45,6 @@ Blob blobWithAngles(const std::vector<float>& angles, float x0) {
     std::vector<Point> points;
     for (size_t i = 0; i < angles.size(); ++i) points.push_back({x0 + static_cast<float>(i), 7.0f, angles[i]});
     return blobWithPoints(points);
-}
-
-bool sameBits(const std::vector<Point>& a, const std::vector<Point>& b) {
-    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(Point)) == 0;
 }
 
 }  // namespace
@@ -138,7 +135,7 @@ TEST(AimTest, SmoothingMatchesTheLiteralSumBitForBit) {
         }
         std::vector<Point> smoothed;
         smoothOutline(points, smoothed);
-        EXPECT_TRUE(sameBits(smoothed, literalSmooth(points)));
+        EXPECT_TRUE(sameBits(smoothed, smoothedLiterally(points)));
     }
 }
 

@@ -17,8 +17,6 @@ std::vector<unsigned char> demoFrame(int k) {
     return rgb;
 }
 
-RgbView viewOf(const std::vector<unsigned char>& rgb) { return RgbView{rgb.data(), 320, 240, 960}; }
-
 // One frame's step and its JSON line, sounds included.
 std::string stepLine(DuelGame& game, int k, const RgbView& frame) {
     return frameJson(k, game, soundNames(game.step(frame)));

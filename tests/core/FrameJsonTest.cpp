@@ -10,7 +10,7 @@
 
 namespace {
 
-Blob blobAt(float x, float y) {
+Blob centroidBlob(float x, float y) {
     Blob b;
     b.centroid = Point{x, y, 0};
     return b;
@@ -20,8 +20,8 @@ TEST(FrameJson, OneObjectWithTheStateAfterTheFrame) {
     DuelGame game;
     Player& red = Access::red(game);
     Player& blue = Access::blue(game);
-    Access::blobs(red) = {blobAt(10.5f, 20.25f), blobAt(0.1f, 300.0f)};
-    Access::blobs(blue) = {blobAt(1.0f / 3.0f, 2.0f)};
+    Access::blobs(red) = {centroidBlob(10.5f, 20.25f), centroidBlob(0.1f, 300.0f)};
+    Access::blobs(blue) = {centroidBlob(1.0f / 3.0f, 2.0f)};
     Access::aim(red) = Point{160.3349609375f, 40.0f, -1.57079637f};
     Access::aim(blue) = Point{};
     Access::shot(red) = Point{1e-7f, -2.5f, 3.0f};

@@ -196,6 +196,11 @@ inline PanelWords keyPanelWords() {
     return words;
 }
 
+// A packed 320x240 RGB frame as the view step() takes.
+inline RgbView viewOf(const std::vector<unsigned char>& rgb) {
+    return RgbView{rgb.data(), DuelGame::frameWidth, DuelGame::frameHeight, 3 * DuelGame::frameWidth};
+}
+
 // The grey mask value at a camera pixel; each is 0 or 255.
 inline bool maskSet(const std::vector<std::uint8_t>& mask, int x, int y) {
     const std::uint8_t v = mask[static_cast<size_t>(DuelGame::frameWidth * y + x)];

@@ -19,6 +19,7 @@
 #include "core/DuelGame.h"
 #include "core/RuleSegmentation.h"
 #include "reference/LiteralSteps.h"
+#include "tests/core/KernelChecks.h"
 #include "tests/lib/GameTestAccess.h"
 
 using namespace camduel;
@@ -27,19 +28,6 @@ using namespace camduel::core::rule_segmentation;
 using namespace camduel::reference;
 
 namespace {
-
-// Runs the body once with each variant forced, then lets dispatch choose again.
-template <class Body>
-void forEachVariant(Body body) {
-    const std::vector<int64_t> variants = runnableVariants();
-    ASSERT_FALSE(variants.empty());
-    for (int64_t v : variants) {
-        SCOPED_TRACE(variantName(v));
-        forceVariant(v);
-        body();
-    }
-    forceVariant(0);
-}
 
 // Runs the body with each kernel the segmentation has: dispatched (once per
 // variant forced, as above), the table loop and the byte shuffles.
@@ -75,47 +63,60 @@ TEST(SegmentationIdentity, VariantsAreTheScalarOneAndVectorOnes) {
 
 // For each rule and channel, every pair of upper and lower bound: all 256
 // channel values (the other channels at values the rule passes) give the
-// literal verdict in both outputs of both rules.
+// literal verdict in both outputs of both rules. The literal masks of one
+// upper bound's row of pairs are worked out once and every kernel is held
+// to them.
 TEST(SegmentationIdentity, EveryBoundPairOfEveryChannel) {
     constexpr int pixelCount = 259;  // not a multiple of any vector width: the tail runs too
-    forEachKernel([&](Kernel kernel) {
-        for (int rule = 0; rule < 2; ++rule) {
-            const int* base = rule == 0 ? colour_rule::redBase : colour_rule::blueBase;
-            const unsigned char passing[2][3] = {{150, 50, 0}, {20, 60, 200}};
-            for (int c = 0; c < 3; ++c) {
-                std::vector<unsigned char> rgb(3 * pixelCount);
-                for (int i = 0; i < pixelCount; ++i) {
-                    for (int k = 0; k < 3; ++k) rgb[3 * i + k] = passing[rule][k];
-                    rgb[3 * i + c] = static_cast<unsigned char>(i);
+    constexpr size_t maskBytes = 3 * pixelCount;
+    for (int rule = 0; rule < 2; ++rule) {
+        const int* base = rule == 0 ? colour_rule::redBase : colour_rule::blueBase;
+        const unsigned char passing[2][3] = {{150, 50, 0}, {20, 60, 200}};
+        for (int c = 0; c < 3; ++c) {
+            std::vector<unsigned char> rgb(maskBytes);
+            for (int i = 0; i < pixelCount; ++i) {
+                for (int k = 0; k < 3; ++k) rgb[3 * i + k] = passing[rule][k];
+                rgb[3 * i + c] = static_cast<unsigned char>(i);
+            }
+            const std::vector<float> uppers = sweepOffsets(base[c]), lowers = sweepOffsets(base[c + 3]);
+            // Both rules' offsets for one pair of bounds on this rule's channel.
+            struct Pair {
+                float redAdj[6] = {0, 0, 0, 0, 0, 0}, bluAdj[6] = {0, 0, 0, 0, 0, 0};
+            };
+            std::vector<Pair> row(lowers.size());
+            std::vector<unsigned char> wantRed(maskBytes * lowers.size()), wantBlue(maskBytes * lowers.size());
+            std::vector<unsigned char> redGrey(pixelCount), blueGrey(pixelCount);
+            std::vector<unsigned char> redRgb(maskBytes), blueRgb(maskBytes);
+            int mismatches = 0;
+            for (float upper : uppers) {
+                for (size_t j = 0; j < lowers.size(); ++j) {
+                    float* adj = rule == 0 ? row[j].redAdj : row[j].bluAdj;
+                    adj[c] = upper;
+                    adj[c + 3] = lowers[j];
+                    literalMasks(rgb.data(), pixelCount, row[j].redAdj, row[j].bluAdj, &wantRed[maskBytes * j],
+                                 &wantBlue[maskBytes * j]);
                 }
-                const std::vector<float> uppers = sweepOffsets(base[c]), lowers = sweepOffsets(base[c + 3]);
-                std::vector<unsigned char> wantRed(3 * pixelCount), wantBlue(3 * pixelCount);
-                std::vector<unsigned char> redGrey(pixelCount), blueGrey(pixelCount);
-                std::vector<unsigned char> redRgb(3 * pixelCount), blueRgb(3 * pixelCount);
-                int mismatches = 0;
-                for (float upper : uppers) {
-                    for (float lower : lowers) {
-                        float redAdj[6] = {0, 0, 0, 0, 0, 0}, bluAdj[6] = {0, 0, 0, 0, 0, 0};
-                        float* adj = rule == 0 ? redAdj : bluAdj;
-                        adj[c] = upper;
-                        adj[c + 3] = lower;
-                        literalMasks(rgb.data(), pixelCount, redAdj, bluAdj, wantRed.data(), wantBlue.data());
+                forEachKernel([&](Kernel kernel) {
+                    for (size_t j = 0; j < lowers.size(); ++j) {
                         segmentWith(kernel, rgb.data(), pixelCount,
-                                    rangesOf(colour_rule::ColourRule(colour_rule::redBase, redAdj)),
-                                    rangesOf(colour_rule::ColourRule(colour_rule::blueBase, bluAdj)),
+                                    rangesOf(colour_rule::ColourRule(colour_rule::redBase, row[j].redAdj)),
+                                    rangesOf(colour_rule::ColourRule(colour_rule::blueBase, row[j].bluAdj)),
                                     Outputs{redGrey.data(), blueGrey.data(), redRgb.data(), blueRgb.data()});
-                        bool same = wantRed == redRgb && wantBlue == blueRgb;
+                        const unsigned char* red = &wantRed[maskBytes * j];
+                        const unsigned char* blue = &wantBlue[maskBytes * j];
+                        bool same = std::memcmp(red, redRgb.data(), maskBytes) == 0 &&
+                                    std::memcmp(blue, blueRgb.data(), maskBytes) == 0;
                         for (int i = 0; i < pixelCount; ++i)
-                            same = same && redGrey[i] == wantRed[3 * i] && blueGrey[i] == wantBlue[3 * i];
+                            same = same && redGrey[i] == red[3 * i] && blueGrey[i] == blue[3 * i];
                         if (!same && ++mismatches <= 5)
                             ADD_FAILURE()
-                                << "rule " << rule << " channel " << c << " offsets " << upper << ", " << lower;
+                                << "rule " << rule << " channel " << c << " offsets " << upper << ", " << lowers[j];
                     }
-                }
-                EXPECT_EQ(mismatches, 0);
+                });
             }
+            EXPECT_EQ(mismatches, 0);
         }
-    });
+    }
 }
 
 // Whole frames through the game's own segmentFrame against the literal

@@ -27,7 +27,7 @@ struct MaskPair {
     Mask blue = Mask(DuelGame::framePixels, 0);
 };
 
-MaskPair demoMasks(int frame) {
+MaskPair demoMaskPair(int frame) {
     std::vector<std::uint8_t> rgb(demoFrameBytes);
     drawDemoFrame(frame, rgb.data());
     MaskPair masks;
@@ -52,7 +52,7 @@ TEST(StateDigest, GamesSteppedAlikeAgree) {
         std::uint64_t previous = stateDigest(first);
         EXPECT_EQ(previous, stateDigest(second)) << "before any step";
         for (int frame = 0; frame < 120; ++frame) {
-            const MaskPair masks = demoMasks(frame);
+            const MaskPair masks = demoMaskPair(frame);
             first.stepMasks(viewOf(masks.red), viewOf(masks.blue));
             second.stepMasks(viewOf(masks.red), viewOf(masks.blue));
             const std::uint64_t digest = stateDigest(first);
@@ -82,7 +82,7 @@ TEST(StateDigest, CoversTheMatch) {
         // startMatch(0) changes nothing.
         EXPECT_EQ(first.startMatch(c.firstHitsToWin), c.firstHitsToWin > 0);
         EXPECT_EQ(second.startMatch(c.secondHitsToWin), c.secondHitsToWin > 0);
-        const MaskPair masks = demoMasks(30);
+        const MaskPair masks = demoMaskPair(30);
         first.stepMasks(viewOf(masks.red), viewOf(masks.blue));
         second.stepMasks(viewOf(masks.red), viewOf(masks.blue));
         EXPECT_EQ(stateDigest(first) == stateDigest(second), c.equal);

@@ -77,8 +77,6 @@ std::vector<unsigned char> toGameFrame(const unsigned char* pixels, int width, i
     return rgb;
 }
 
-RgbView viewOf(const std::vector<unsigned char>& rgb) { return RgbView{rgb.data(), 320, 240, 960}; }
-
 // Each action done on all three games alike.
 void applyToAll(StepTwins& twins, const Action& action) {
     for (DuelGame* game : {&twins.byFrame, &twins.byMasks, &twins.byOddMasks}) apply(*game, action);

@@ -13,8 +13,6 @@
 
 namespace {
 
-bool haveDisplay() { return std::getenv("DISPLAY") != nullptr && *std::getenv("DISPLAY") != '\0'; }
-
 // The game's own 1024x768 window, once it is mapped.
 std::string findWindow(Process& game) { return windowOf(game); }
 

@@ -8,7 +8,12 @@
 
 #include <opencv2/imgcodecs.hpp>
 
+#include <cstdlib>
+
 #include "Process.h"
+
+// Whether there is an X display for the window cases to use.
+inline bool haveDisplay() { return std::getenv("DISPLAY") != nullptr && *std::getenv("DISPLAY") != '\0'; }
 
 // The id of the mapped top-level window of the given client size that the
 // process made; empty when the process ended, or the limit passed, first.

@@ -21,8 +21,6 @@ using namespace camduel;
 
 namespace {
 
-bool haveDisplay() { return std::getenv("DISPLAY") != nullptr && *std::getenv("DISPLAY") != '\0'; }
-
 std::vector<Json> headlessDemo(int frames, std::string* raw = nullptr, const std::string& audioDriver = "") {
     std::map<std::string, std::string> env;
     if (!audioDriver.empty()) env["SDL_AUDIODRIVER"] = audioDriver;

@@ -15,13 +15,11 @@
 #include "framework/Runner.h"
 #include "framework/Time.h"
 #include "framework/Window.h"
+#include "tests/framework/FakeClock.h"
 
 using namespace camduel::framework;
 
 namespace {
-
-std::uint32_t fakeNow = 0;
-std::uint32_t fakeClock() { return fakeNow; }
 
 std::vector<int> sleeps;
 void fakeSleep(int millis) {

@@ -9,6 +9,7 @@
 #include "framework/DataPath.h"
 #include "framework/Log.h"
 #include "framework/Time.h"
+#include "tests/framework/FakeClock.h"
 
 using namespace camduel::framework;
 
@@ -117,9 +118,6 @@ TEST(LogMessage, FormatsPrintfStyle) {
     logMessage(LOG_ERROR, "SoundPlayer: Could not load sound file %s (%d)", "data/x.wav", 3);
     EXPECT_EQ(capture.text(), "ERROR: SoundPlayer: Could not load sound file data/x.wav (3)\n");
 }
-
-std::uint32_t fakeNow = 0;
-std::uint32_t fakeClock() { return fakeNow; }
 
 class ElapsedTime : public ::testing::Test {
 protected:

@@ -13,18 +13,13 @@
 #include <opencv2/imgproc.hpp>
 
 #include "tests/lib/AllocationCounter.h"
+#include "tests/vision/CaptureLog.h"
 #include "vision/ContourFinder.h"
 
 using namespace camduel::framework;
 using namespace camduel::vision;
 
 namespace {
-
-std::string captureLog(const std::function<void()>& action) {
-    testing::internal::CaptureStdout();
-    action();
-    return testing::internal::GetCapturedStdout();
-}
 
 // A w x h mask, background 0, with the given filled blocks set to 255.
 struct Mask {

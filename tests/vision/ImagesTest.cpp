@@ -7,18 +7,13 @@
 #include <type_traits>
 #include <vector>
 
+#include "tests/vision/CaptureLog.h"
 #include "vision/Images.h"
 
 using namespace camduel::framework;
 using namespace camduel::vision;
 
 namespace {
-
-std::string captureLog(const std::function<void()>& action) {
-    testing::internal::CaptureStdout();
-    action();
-    return testing::internal::GetCapturedStdout();
-}
 
 // A colour image whose every pixel holds (seed, seed + 1, seed + 2) offset by
 // its position, so any unexpected write shows.
