@@ -54,9 +54,9 @@ timed() {
 # (scripts/fuzz.sh, which adds libFuzzer's coverage instrumentation to every
 # library, too slow for the whole suite): both clang at -O1 -g1, which
 # builds in a fraction of gcc's -O2 -g time and still reports file and line.
-# The sanitizer build is a unity build (each target's sources compiled as a
-# few merged files, a third less compiling here); the release build, which
-# is what ships, compiles file by file.
+# Both are unity builds (each target's sources compiled as a few merged
+# files, a third less compiling here); the release build, which is what
+# ships, compiles file by file.
 asan_dir="$repo_root/build-asan"
 fuzz_dir="$repo_root/build-fuzz"
 asan_flags="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
@@ -69,7 +69,7 @@ configure_asan_build() {
 configure_fuzz_build() {
     CC=clang CXX=clang++ cmake -S "$repo_root" -B "$fuzz_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
         "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1" "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1" \
-        -DCAMDUEL_FUZZ=ON -DCAMDUEL_TESTS=OFF -DCAMDUEL_BENCH=OFF >/dev/null
+        -DCAMDUEL_FUZZ=ON -DCAMDUEL_TESTS=OFF -DCAMDUEL_BENCH=OFF -DCMAKE_UNITY_BUILD=ON >/dev/null
 }
 
 configure_and_build() {
