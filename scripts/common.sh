@@ -55,8 +55,8 @@ timed() {
 # library, too slow for the whole suite): both clang at -O1 -g1, which
 # builds in a fraction of gcc's -O2 -g time and still reports file and line.
 # Both are unity builds (each target's sources compiled as a few merged
-# files, a third less compiling here); the release build, which is what
-# ships, compiles file by file.
+# files: about a quarter less compiling here); the release build, which is
+# what ships, compiles file by file.
 asan_dir="$repo_root/build-asan"
 fuzz_dir="$repo_root/build-fuzz"
 asan_flags="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
