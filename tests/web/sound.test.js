@@ -61,8 +61,10 @@ for (const { name, browser: launched, audioRuns } of browserCases) {
                 await page.waitForFunction(() => window.camduel.soundState !== 'failed to load', { timeout: 10000 });
                 assert.deepEqual(await soundState(page), untouched);
             }
-            // The click asked for the files again.
-            assert.ok(await soundRequests(page) > requestsBefore);
+            // The click asked for the files again. A browser may list a
+            // request only once its response is in, after the state changed.
+            await page.waitForFunction((before) => performance.getEntriesByType('resource')
+                .filter((entry) => entry.name.includes('/data/')).length > before, { timeout: 10000 }, requestsBefore);
         } finally {
             await page.close();
             served.close();
