@@ -60,16 +60,21 @@ timed() {
 asan_dir="$repo_root/build-asan"
 fuzz_dir="$repo_root/build-fuzz"
 asan_flags="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
-configure_asan_build() {
-    CC=clang CXX=clang++ cmake -S "$repo_root" -B "$asan_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+# Configures a RelWithDebInfo unity build at -O1 -g1 in the folder given,
+# with the compiler CC and CXX name and any further cmake arguments.
+configure_checking_build() {
+    local dir="$1"
+    shift
+    cmake -S "$repo_root" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
         "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1" "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1" \
-        "-DCMAKE_CXX_FLAGS=$asan_flags" "-DCMAKE_C_FLAGS=$asan_flags" "-DCMAKE_EXE_LINKER_FLAGS=$asan_flags" \
-        -DCAMDUEL_BENCH=OFF -DCMAKE_UNITY_BUILD=ON >/dev/null
+        -DCAMDUEL_BENCH=OFF -DCMAKE_UNITY_BUILD=ON "$@" >/dev/null
+}
+configure_asan_build() {
+    CC=clang CXX=clang++ configure_checking_build "$asan_dir" \
+        "-DCMAKE_CXX_FLAGS=$asan_flags" "-DCMAKE_C_FLAGS=$asan_flags" "-DCMAKE_EXE_LINKER_FLAGS=$asan_flags"
 }
 configure_fuzz_build() {
-    CC=clang CXX=clang++ cmake -S "$repo_root" -B "$fuzz_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-        "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1" "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1" \
-        -DCAMDUEL_FUZZ=ON -DCAMDUEL_TESTS=OFF -DCAMDUEL_BENCH=OFF -DCMAKE_UNITY_BUILD=ON >/dev/null
+    CC=clang CXX=clang++ configure_checking_build "$fuzz_dir" -DCAMDUEL_FUZZ=ON -DCAMDUEL_TESTS=OFF
 }
 
 configure_and_build() {

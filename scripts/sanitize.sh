@@ -22,9 +22,7 @@ supp="$repo_root/tools/sanitizers"
 sanitized_build() {
     local dir="$1" flags="$2"
     shift 2
-    cmake -S "$repo_root" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCAMDUEL_BENCH=OFF \
-        "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1" "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1" \
-        "-DCMAKE_CXX_FLAGS=$flags" "-DCMAKE_C_FLAGS=$flags" "-DCMAKE_EXE_LINKER_FLAGS=$flags" -DCMAKE_UNITY_BUILD=ON >/dev/null
+    configure_checking_build "$dir" "-DCMAKE_CXX_FLAGS=$flags" "-DCMAKE_C_FLAGS=$flags" "-DCMAKE_EXE_LINKER_FLAGS=$flags"
     cmake --build "$dir" -j2 "$@"
 }
 

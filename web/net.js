@@ -24,9 +24,10 @@ const remakeAfterSeconds = 8;
 const maxCatchUpTicks = 6;
 // A guest in a room whose host never starts the connection gives up.
 const connectTimeoutMs = 15000;
+// The clock's passes come at each tick's time, and as soon as a message came
+// (the other page's input may be what a step waits for); each steps at most
+// this many ticks.
 const stepsPerPass = 4;
-// The clock's passes: at each tick's time, and as soon as a message came
-// (the other page's input may be what a step waits for).
 // Ticks whose timeline and input sizes the tests can read.
 const ticksKept = 900;
 const messageKinds = { 1: 'hello', 2: 'input', 3: 'heartbeat', 4: 'bye' };
